@@ -1,0 +1,68 @@
+#pragma once
+// The OpenGL window framework: the window record, its creation and release, the
+// projection, and the driver with its message and frame loops.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/window_system.h"
+#include "setup/demo_settings.h"
+
+// One byte per virtual-key code, true while the key is down.
+using KeyStates = std::array<bool, 256>;
+
+struct GLApplication {
+  const char* ClassName = nullptr;  // "Vostrel"
+};
+
+struct GLWindow {
+  KeyStates* Keys = nullptr;
+  platform::WindowHandle Wnd = 0;
+  platform::DeviceContext DC = 0;
+  platform::GLContextHandle GLContext = 0;
+  GLApplication* App = nullptr;
+  const char* Title = nullptr;
+  std::int32_t Width = 0;   // requested client width (windowed) or display width (fullscreen)
+  std::int32_t Height = 0;  // likewise
+  std::int32_t BitsPerPixel = 0;
+  bool FullScreen = false;
+  std::int32_t Refresh = 0;
+  bool VSync = false;
+  bool Visible = false;  // frames are drawn only while set
+  double LastTime = 0.0;  // ms: tick count at creation, then the previous frame's music time
+};
+
+// The demo's hooks, called by the driver. The defaults draw an empty black frame.
+struct DemoHooks {
+  bool (*Init)(GLWindow& window, KeyStates& keys);
+  void (*Update)();
+  void (*Frame)();
+  void (*Shutdown)();
+};
+
+bool RegisterGLClass(GLApplication& app);
+bool SwitchDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
+                       std::int32_t refresh);
+bool BuildGLWindow(GLWindow& window);
+bool ReleaseGLWindow(GLWindow& window);
+void ApplyViewport(std::int32_t width, std::int32_t height);
+
+// Runs the show with the settings of the setup dialog (nullptr when there was
+// none: windowed 320 x 240). Returns -1 when the window class could not be
+// registered, 0 otherwise.
+std::int32_t RunGLWindow(const DemoSettings* settings, const DemoHooks& hooks);
+
+std::intptr_t GLWindowProc(platform::WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam);
+void RequestQuit(GLWindow& window);
+void RequestModeToggle(GLWindow& window);
+
+// Escape asks to quit, F1 to toggle fullscreen. The demo's Update hook calls it
+// with the window and key states that its Init recorded.
+void DemoUpdate(GLWindow& window, const KeyStates& keys);
+
+// The framework's private message that toggles fullscreen.
+inline constexpr std::uint32_t WM_MODETOGGLE = platform::WM_USER + 1;
+
+extern bool ProgramRunning;
+extern bool StartFullScreen;

@@ -1,0 +1,19 @@
+#include "platform/gl_api.h"
+
+namespace gl {
+
+namespace {
+// Legacy 1.1 entry points are exported by libGL itself, whatever context
+// (GLX or EGL) is current: no loader is needed.
+const Api kReal = {
+    glColor4f,  glBegin,      glVertex3f, glEnd,       glLoadIdentity, glTranslatef, glRotatef,
+    glLineWidth, glFlush,     glClear,    glClearColor, glClearDepth,  glBlendFunc,  glEnable,
+    glShadeModel, glHint,     glViewport, glMatrixMode, glFrustum,
+};
+}  // namespace
+
+Api api = kReal;
+
+const Api& RealApi() { return kReal; }
+
+}  // namespace gl
