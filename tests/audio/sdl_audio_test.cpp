@@ -98,6 +98,21 @@ TEST_F(SdlAudioTest, PlayWithoutRestartKeepsTheStreamGoing) {
   EXPECT_EQ(audio.IsActive(0), kAudioStopped);
 }
 
+// Whatever this machine offers (a sound card, or nothing), the default output
+// starts and carries a stream.
+TEST(SdlAudio, TheDefaultOutputPlaysOnThisMachine) {
+  SdlAudio audio;
+  ASSERT_TRUE(audio.Init(-1, 44100));
+  std::printf("default output: %s\n", audio.silent() ? "silent (no sound device)" : "SDL device");
+  const AudioStream music = audio.CreateStream(FindResource("MP3_TONE"));
+  ASSERT_NE(music, 0u);
+  audio.Play(music, false);
+  EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(audio.Position(music), 0u);
+  EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
+}
+
 // The device path, through SDL's dummy driver: the callback mixes, and the
 // position follows the callback accounting. The dummy driver's pace drifts
 // (which is why the program does not accept it) and it sleeps between
