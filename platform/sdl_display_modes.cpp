@@ -1,58 +1,31 @@
 #include "platform/sdl_display_modes.h"
 
+#include <SDL2/SDL_pixels.h>
+
 namespace platform {
 
-bool SdlDisplayDriver::EnsureVideo() {
-  if (!videoReady_) {
-    // SDL's own handlers would swallow SIGINT and SIGTERM while the dialog runs;
-    // the program handles them itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  return videoReady_;
+bool BitsPerPixelMatch(std::int32_t requested, std::uint32_t sdlFormat) {
+  const auto bits = static_cast<std::int32_t>(SDL_BITSPERPIXEL(sdlFormat));
+  if (requested == 32) return bits == 24 || bits == 32;
+  return bits == requested;
 }
 
-std::uint32_t BitsPerPixelOf(std::uint32_t sdlFormat) {
-  if (SDL_BYTESPERPIXEL(sdlFormat) == 4) return 32;
-  return SDL_BITSPERPIXEL(sdlFormat);
+DisplayMode FromSdlMode(const SDL_DisplayMode& mode) {
+  const auto bits = static_cast<std::int32_t>(SDL_BITSPERPIXEL(mode.format));
+  return DisplayMode{mode.w, mode.h, bits == 24 ? 32 : bits, mode.refresh_rate};
 }
 
-bool SdlDisplayDriver::EnumDisplaySettings(std::uint32_t index, DevMode& mode) {
-  if (!EnsureVideo()) return false;
-  const int count = SDL_GetNumDisplayModes(0);
-  if (count < 0 || index >= static_cast<std::uint32_t>(count)) return false;
-  SDL_DisplayMode sdlMode{};
-  if (SDL_GetDisplayMode(0, static_cast<int>(index), &sdlMode) != 0) return false;
-  mode.dmSize = 156;
-  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
-  mode.dmPelsWidth = static_cast<std::uint32_t>(sdlMode.w);
-  mode.dmPelsHeight = static_cast<std::uint32_t>(sdlMode.h);
-  mode.dmBitsPerPel = BitsPerPixelOf(sdlMode.format);
-  mode.dmDisplayFrequency = static_cast<std::uint32_t>(sdlMode.refresh_rate);
-  return true;
-}
-
-bool SdlDisplayDriver::TestDisplayMode(const DevMode& mode) {
-  DevMode listed;
-  for (std::uint32_t i = 0; EnumDisplaySettings(i, listed); ++i) {
-    if (listed.dmPelsWidth == mode.dmPelsWidth && listed.dmPelsHeight == mode.dmPelsHeight &&
-        listed.dmBitsPerPel == mode.dmBitsPerPel &&
-        listed.dmDisplayFrequency == mode.dmDisplayFrequency) {
-      return true;
+std::optional<SDL_DisplayMode> FindListedMode(int display, const DisplayMode& wanted) {
+  const int count = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (mode.w == wanted.width && mode.h == wanted.height && mode.refresh_rate == wanted.refresh &&
+        BitsPerPixelMatch(wanted.bitsPerPixel, mode.format)) {
+      return mode;
     }
   }
-  return false;
+  return std::nullopt;
 }
-
-namespace {
-DisplayDriver* installedDriver = nullptr;
-}  // namespace
-
-DisplayDriver& Display() {
-  static SdlDisplayDriver sdlDriver;
-  return installedDriver != nullptr ? *installedDriver : sdlDriver;
-}
-
-void SetDisplayDriver(DisplayDriver* driver) { installedDriver = driver; }
 
 }  // namespace platform

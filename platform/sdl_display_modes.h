@@ -1,27 +1,23 @@
 #pragma once
-// The display driver over SDL2's video subsystem.
+// Display modes as SDL lists them. SDL never refuses a mode (it silently picks
+// another), so a mode counts as settable only when the display lists it exactly.
 
-#include <SDL.h>
+#include <SDL2/SDL_video.h>
 
-#include "platform/display_modes.h"
+#include <optional>
+
+#include "platform/window_system.h"
 
 namespace platform {
 
-// SDL has no test switch and never refuses a mode: asked for one the display
-// lacks, it quietly sets another. So a mode counts as settable exactly when it
-// is one of the display's own modes, matched in size, depth and rate.
-class SdlDisplayDriver final : public DisplayDriver {
- public:
-  bool EnumDisplaySettings(std::uint32_t index, DevMode& mode) override;
-  bool TestDisplayMode(const DevMode& mode) override;
+// 32 bits per pixel is SDL's 24-bit colour (RGB888 and kin, padded to 32).
+bool BitsPerPixelMatch(std::int32_t requested, std::uint32_t sdlFormat);
 
- private:
-  bool EnsureVideo();
-  bool videoReady_ = false;
-};
+// The mode as the framework counts it: 24-bit colour reads as 32 bits per pixel.
+DisplayMode FromSdlMode(const SDL_DisplayMode& mode);
 
-// Depth in the driver's terms: 32 for the 8-bit-per-channel formats kept in
-// four bytes (as SDL reports a 24-bit X visual), otherwise SDL's bit count.
-std::uint32_t BitsPerPixelOf(std::uint32_t sdlFormat);
+// The display's own entry for exactly this width, height, colour depth and
+// refresh rate; nothing when it lists no such mode.
+std::optional<SDL_DisplayMode> FindListedMode(int display, const DisplayMode& wanted);
 
 }  // namespace platform
