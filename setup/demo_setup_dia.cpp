@@ -1,6 +1,7 @@
 #include "setup/demo_setup_dia.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 
 #include "platform/resources.h"
 #include "setup/dialog_font.h"
@@ -18,11 +19,23 @@ void Forward(Fl_Widget*, void* form) {
   (static_cast<TBrasmoDemoSetup*>(form)->*Handler)();
 }
 
+// Static text that starts at its left edge: FLTK's own label drawing keeps
+// 3 pixels from the edge, which the layout's boxes have no room for.
+class StaticText : public Fl_Box {
+ public:
+  using Fl_Box::Fl_Box;
+  void draw() override {
+    draw_box();
+    fl_font(labelfont(), labelsize());
+    fl_color(labelcolor());
+    fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP, nullptr, 0);
+  }
+};
+
 Fl_Box* MakeLabel(int x, int y, int w, int h, const char* text, bool opaque) {
-  auto* label = new Fl_Box(x, y, w, h, text);
+  auto* label = new StaticText(x, y, w, h, text);
   label->box(opaque ? FL_FLAT_BOX : FL_NO_BOX);
   label->color(FL_WHITE);
-  label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   return label;
 }
 
