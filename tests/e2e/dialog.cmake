@@ -1,0 +1,15 @@
+# The setup dialog and the program entry, on the real executable under Xvfb
+# with openbox. Plain Xvfb lists one mode at 0 Hz, which the catalogue drops:
+# most tests add real modes so that the list is not empty.
+set(dialog_modes --mode 1024x768@60 --mode 800x600@75 --mode 640x480@60)
+foreach(script IN ITEMS window escape close_box enter windowed signals refused_mode)
+  if(script STREQUAL "refused_mode")
+    set(modes "")
+  else()
+    set(modes ${dialog_modes})
+  endif()
+  add_test(NAME e2e_dialog_${script}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${modes} --
+            ${CMAKE_CURRENT_SOURCE_DIR}/dialog_${script}.sh $<TARGET_FILE:vostrel>)
+  set_tests_properties(e2e_dialog_${script} PROPERTIES TIMEOUT 120 LABELS e2e)
+endforeach()
