@@ -172,9 +172,10 @@ class Compiler {
     const double cx = Num(0), cy = Num(1), inner = Num(2), outer = Num(3);
     const long long count = Int(4);
     const double first = Opt(5, -90.0) * kPi / 180.0;
+    const double aspect = Opt(6, 1.0);  // below 1 squeezes the burst into an oval
     for (long long i = 0; i < count; ++i) {
       const double a = first + 2.0 * kPi * static_cast<double>(i) / static_cast<double>(count);
-      const Point d{std::cos(a), std::sin(a)};
+      const Point d{std::cos(a), std::sin(a) * aspect};
       Stroke({place_.Apply(Point{cx, cy} + d * inner), place_.Apply(Point{cx, cy} + d * outer)});
     }
   }
