@@ -58,7 +58,7 @@ class Compiler {
       font_ = &Font(s.words[0]);
     } else if (k == "place") {
       Need(2);
-      place_ = {Num(0), Num(1), Opt(2, 1.0), Opt(3, 0.0)};
+      place_ = {Num(0), Num(1), Opt(2, 1.0), Opt(3, 0.0), Opt(4, 1.0)};
     } else if (k == "gap") {
       Need(1);
       Run run;

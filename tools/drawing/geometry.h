@@ -18,14 +18,15 @@ inline double Length(Point a) { return std::hypot(a.x, a.y); }
 using Polyline = std::vector<Point>;
 
 // Where an element's own coordinates land on the canvas: scale and turn about
-// the element's origin, then move.
+// the element's origin, widen by `stretch` (for canvases the show squeezes to a
+// square), then move.
 struct Placement {
-  double tx = 0.0, ty = 0.0, scale = 1.0, degrees = 0.0;
+  double tx = 0.0, ty = 0.0, scale = 1.0, degrees = 0.0, stretch = 1.0;
 
   Point Apply(Point p) const {
     const double a = degrees * (3.14159265358979323846 / 180.0);
     const double c = std::cos(a), s = std::sin(a);
-    return {tx + scale * (p.x * c - p.y * s), ty + scale * (p.x * s + p.y * c)};
+    return {tx + stretch * scale * (p.x * c - p.y * s), ty + scale * (p.x * s + p.y * c)};
   }
 };
 
