@@ -209,10 +209,12 @@ int main(int argc, char** argv) {
     picture.Draw(Pick(drawings, "ANIMS_KATT", "ROSE"), 410, 190, 200, 220, 2.2, blue);
     picture.Draw(Pick(drawings, "ANIMS_BLOMMA", "SPIRAL"), 8, 200, 96, 240, 2.0, green);
     picture.Draw(Pick(drawings, "ANIMS_BRASMO", "STAR"), 140, 352, 260, 120, 2.4, red);
+    if (drawings.contains("ANIMS_GETEN"))
+      picture.Draw(drawings.at("ANIMS_GETEN"), 450, 420, 160, 72, 1.8, ink);
     picture.WriteBitmap(argv[1]);
 
     Canvas icon(48, 48, {1, 1, 1});
-    icon.Draw(Pick(drawings, "ANIMS_BAA", own ? "ROSE" : "ANIMS_KATT"), 3, 3, 42, 42, 2.6, ink);
+    icon.Draw(Pick(drawings, "ANIMS_KATT", "ROSE"), 3, 3, 42, 42, 2.6, ink);
     icon.WriteBitmap(argv[2]);
     return 0;
   } catch (const std::exception& e) {
