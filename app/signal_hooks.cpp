@@ -1,0 +1,34 @@
+#include "app/signal_hooks.h"
+
+#include "app/quit_signals.h"
+
+namespace {
+
+const DemoHooks* Show = nullptr;
+GLWindow* Window = nullptr;
+bool CloseSent = false;
+
+bool Init(GLWindow& window, KeyStates& keys) {
+  Window = &window;
+  CloseSent = false;
+  return Show->Init(window, keys);
+}
+
+void Update() {
+  if (QuitSignalled() && !CloseSent) {
+    platform::Windows().PostMessage(Window->Wnd, platform::WM_CLOSE, 0, 0);
+    CloseSent = true;
+  }
+  Show->Update();
+}
+
+void Frame() { Show->Frame(); }
+void Shutdown() { Show->Shutdown(); }
+
+}  // namespace
+
+const DemoHooks& QuitOnSignal(const DemoHooks& show) {
+  Show = &show;
+  static const DemoHooks hooks{Init, Update, Frame, Shutdown};
+  return hooks;
+}

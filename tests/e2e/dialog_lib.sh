@@ -1,0 +1,96 @@
+# Shared steps of the dialog's end-to-end scripts; sourced, run inside
+# xvfb-session.sh with the executable as $1.
+set -euo pipefail
+
+VOSTREL=$1
+SHOW_TITLE="Brasmo - vostrel"
+DIALOG_TITLE="Vostrel   -   By Brasmo    -   Presmund 3 - 2006"
+workdir=$(mktemp -d)
+pid=""
+watch_pid=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+finish() {
+  [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null || true
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap finish EXIT
+
+# Starts the program and records, in the background, whether a window with
+# the show's title ever appears.
+start_vostrel() {
+  rm -f "$workdir/pid" "$workdir/status" "$workdir/show_seen"
+  # The exit code is kept in a file: the command substitutions that ask for it
+  # run in subshells, which cannot wait for the program.
+  (
+    "$VOSTREL" 2>"$workdir/stderr" &
+    echo $! >"$workdir/pid"
+    status=0
+    wait $! || status=$?
+    echo "$status" >"$workdir/status"
+  ) &
+  until [ -s "$workdir/pid" ]; do sleep 0.01; done
+  pid=$(cat "$workdir/pid")
+  (
+    while kill -0 "$pid" 2>/dev/null; do
+      if xdotool search --name "^${SHOW_TITLE}\$" >/dev/null 2>&1; then touch "$workdir/show_seen"; fi
+      sleep 0.05
+    done
+  ) &
+  watch_pid=$!
+}
+
+# The program's visible window with the given exact title, waiting up to 20 s.
+window_titled() {
+  local title=$1
+  for _ in $(seq 200); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+dialog_window() {
+  window_titled "$DIALOG_TITLE" || fail "no dialog window titled '$DIALOG_TITLE'"
+}
+
+# Client area's absolute top-left corner and size: "X Y W H".
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+                           /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+
+press() {
+  xdotool windowfocus --sync "$1" key "$2"
+}
+
+# Clicks at a point given in the window's client coordinates.
+click_at() {
+  read -r x y _ _ < <(client_geometry "$1")
+  xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+}
+
+# Waits up to 30 s for the program to end; prints its exit code.
+exit_code() {
+  for _ in $(seq 300); do
+    [ -s "$workdir/status" ] && { cat "$workdir/status"; return 0; }
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+screen_size() {
+  xrandr | awk '/^Screen 0/{print $8 "x" $10}' | tr -d ,
+}
+
+show_was_seen() {
+  sleep 0.2  # one more pass of the watcher
+  [ -e "$workdir/show_seen" ]
+}
