@@ -1,0 +1,10 @@
+// The show's globals, defined here for the scene tests until the demo's start-up,
+// which owns them, is linked in.
+
+#include "demo/demo_state.h"
+
+double DemoClock = 0.0;
+double LineWidthBase = 1.0;
+std::array<std::unique_ptr<PunktRitaAni>, 12> Anims;
+platform::AudioStream MusicChannel = 0;
+platform::AudioStream BaaChannel = 0;
