@@ -8,3 +8,13 @@ double LineWidthBase = 1.0;
 std::array<std::unique_ptr<PunktRitaAni>, 12> Anims;
 platform::AudioStream MusicChannel = 0;
 platform::AudioStream BaaChannel = 0;
+
+// Likewise the audio system's switch, until the audio layer is linked in: the scene
+// tests always install their fake.
+namespace platform {
+namespace {
+AudioSystem* installed = nullptr;
+}  // namespace
+AudioSystem& Audio() { return *installed; }
+void SetAudioSystem(AudioSystem* system) { installed = system; }
+}  // namespace platform

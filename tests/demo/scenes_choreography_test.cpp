@@ -104,9 +104,9 @@ const Case kCases[] = {
     {"NakentjejSinksTipping", SceneNakentjej, 5.3, {{kNakentjej, {{0, -1, -7}}, AboutX(-90 * std::sin(std::numbers::pi / 4)), 1.0, 1.0}}},
     {"NakentjejLiesEdgeOn", SceneNakentjej, 5.45, {{kNakentjej, {{0, -2, -7}}, AboutX(-90), 1.0, 1.0}}},
     {"NakentjejOrbitStartsBelow", SceneNakentjej, 5.5, {{kNakentjej, {{0, -2, -7}}, AboutX(-90), 1.0, 1.0}}},
-    {"NakentjejOrbitBehindViewer", SceneNakentjej, 5.625, {{kNakentjej, {{0, 0, 1}}, AboutX(-270), 1.0, 1.0}}},
-    {"NakentjejOrbitAbove", SceneNakentjej, 5.75, {{kNakentjej, {{0, 2, -7}}, AboutX(-450), 1.0, 1.0}}},
-    {"NakentjejOrbitFar", SceneNakentjej, 5.875, {{kNakentjej, {{0, 0, -15}}, AboutX(-630), 1.0, 1.0}}},
+    {"NakentjejOrbitBehindViewer", SceneNakentjej, 5.625, {{kNakentjej, {{0, 0, 1}}, AboutX(-180), 1.0, 1.0}}},
+    {"NakentjejOrbitAbove", SceneNakentjej, 5.75, {{kNakentjej, {{0, 2, -7}}, AboutX(-270), 1.0, 1.0}}},
+    {"NakentjejOrbitFar", SceneNakentjej, 5.875, {{kNakentjej, {{0, 0, -15}}, AboutX(-360), 1.0, 1.0}}},
     // The backdrop: faint green, never above 0.1.
     {"BlommaInvisibleAtStart", SceneBlomma, 4.5, {{kBlomma, {{0, 0, -11}}, kNoTurn, 0.0, 1.0}}},
     {"BlommaFadesIn", SceneBlomma, 4.75, {{kBlomma, {{0, 0, -11}}, kNoTurn, 0.025, 1.0}}},
