@@ -1,0 +1,112 @@
+#include "anim/punkt_rita_ani.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/resources.h"
+
+namespace {
+
+constexpr std::int32_t kFrameEnd = -1;
+
+[[noreturn]] void ThrowCannotOpen(const char* Name, int error) {
+  std::error_code ignored;
+  const std::string full = std::filesystem::absolute(Name, ignored).string();
+  throw FileOpenError("Cannot open file \"" + full + "\". " + std::strerror(error));
+}
+
+// The whole file, read straight into the buffer the animation keeps.
+std::vector<std::uint8_t> ReadWholeFile(const char* Name) {
+  const int fd = ::open(Name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowCannotOpen(Name, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    ThrowCannotOpen(Name, error);
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      ThrowCannotOpen(Name, error);
+    }
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::vector<std::uint8_t> CopyOf(std::span<const std::uint8_t> bytes) {
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+PunktRitaAni::PunktRitaAni(std::vector<std::uint8_t> Bytes) : Data(std::move(Bytes)) {
+  BuildIndex();
+}
+
+PunktRitaAni::PunktRitaAni(const char* Name, bool FromResource)
+    : PunktRitaAni(FromResource ? CopyOf(platform::FindResource(Name)) : ReadWholeFile(Name)) {}
+
+PunktRitaAni PunktRitaAni::FromBytes(std::span<const std::uint8_t> bytes) {
+  return PunktRitaAni(CopyOf(bytes));
+}
+
+// Two linear passes over the values: the first counts the frames, the second
+// records where each begins. A frame-end marker followed by another -1 closes
+// the animation; any other value after it is the first value of the next frame.
+// A file without that closing pair runs into the end of Data, which raises.
+void PunktRitaAni::BuildIndex() {
+  Data.Seek(0);
+  const std::int32_t firstFrame = Data.ReadInt32();
+  Width = Data.ReadInt32();
+  Height = Data.ReadInt32();
+
+  Data.Seek(firstFrame);
+  LastFrame = 0;
+  for (;;) {
+    if (Data.ReadInt32() != kFrameEnd) continue;
+    const std::int64_t afterMarker = Data.Position();
+    if (Data.ReadInt32() == kFrameEnd) break;
+    Data.Seek(afterMarker);
+    ++LastFrame;
+  }
+
+  FrameStarts.assign(static_cast<std::size_t>(LastFrame) + 2, 0);
+  Data.Seek(firstFrame);
+  FrameStarts[0] = firstFrame;
+  for (std::size_t i = 0;;) {
+    if (Data.ReadInt32() != kFrameEnd) continue;
+    const std::int64_t afterMarker = Data.Position();
+    if (Data.ReadInt32() == kFrameEnd) {
+      FrameStarts[static_cast<std::size_t>(LastFrame) + 1] =
+          static_cast<std::int32_t>(Data.Position() - 4);
+      break;
+    }
+    Data.Seek(afterMarker);
+    FrameStarts[++i] = static_cast<std::int32_t>(afterMarker);
+  }
+
+  const auto frames = static_cast<std::size_t>(LastFrame) + 1;
+  Jitter.Offsets.assign(frames, {});
+  Jitter.Stale.assign(frames, true);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const auto n = static_cast<std::uint32_t>(FrameStarts[i + 1] - 4 - FrameStarts[i]) >> 2;
+    Jitter.Offsets[i].assign(std::size_t(n) + 1, JitterOffset{});
+  }
+  Jitter.Countdown = 0.0;
+  Data.Seek(0);
+}
