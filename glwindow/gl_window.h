@@ -32,7 +32,9 @@ struct GLWindow {
   double LastTime = 0.0;  // ms: tick count at creation, then the previous frame's music time
 };
 
-// The demo's hooks, called by the driver. The defaults draw an empty black frame.
+// The demo's hooks, called by the driver: Init after every window creation with
+// the context current (false ends the show), Update and Frame for every drawn
+// frame, Shutdown after every message loop.
 struct DemoHooks {
   bool (*Init)(GLWindow& window, KeyStates& keys);
   void (*Update)();
