@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct Case {
   double P;
   std::vector<ExpectedDrawing> Drawn;  // in drawing order
 };
+
+// gtest names a parameter by its bytes unless told otherwise.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name << " at P = " << c.P; }
 
 constexpr Rotation AboutZ(double Angle) { return {Angle, 0, 0, 1}; }
 constexpr Rotation AboutX(double Angle) { return {Angle, 1, 0, 0}; }
