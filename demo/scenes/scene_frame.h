@@ -23,10 +23,10 @@ constexpr double PatternMs(double Pattern) { return Pattern * 16000.0 / 7.0; }
 double PatternPosition();
 
 // DemoClock against a pattern boundary.
-bool ClockBefore(double Pattern);   // DemoClock <  Pattern
-bool ClockFrom(double Pattern);     // DemoClock >= Pattern
-bool ClockAfter(double Pattern);    // DemoClock >  Pattern
-bool ClockUpTo(double Pattern);     // DemoClock <= Pattern
+bool ClockBefore(double Pattern);  // DemoClock <  Pattern
+bool ClockFrom(double Pattern);    // DemoClock >= Pattern
+bool ClockAfter(double Pattern);   // DemoClock >  Pattern
+bool ClockUpTo(double Pattern);    // DemoClock <= Pattern
 
 // A unless A > B, then B; an unordered comparison (NaN) gives A.
 constexpr double Min(double A, double B) { return A > B ? B : A; }
