@@ -1,0 +1,123 @@
+#include "platform/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/mp3_decoder.h"
+#include "platform/wav_decoder.h"
+
+namespace platform {
+
+void MixInto(std::span<std::int32_t> mix, std::span<const std::int16_t> source, int percent) {
+  const std::size_t n = std::min(mix.size(), source.size());
+  for (std::size_t i = 0; i < n; ++i) mix[i] += source[i] * percent / 100;
+}
+
+void ClampMix(std::span<const std::int32_t> mix, std::span<std::int16_t> out) {
+  const std::size_t n = std::min(mix.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(mix[i], -32768, 32767));
+  }
+}
+
+std::optional<std::vector<std::int16_t>> DecodeStream(std::span<const std::uint8_t> bytes,
+                                                      int rate) {
+  std::optional<Pcm> pcm = LooksLikeWav(bytes) ? DecodeWav(bytes) : DecodeMp3(bytes);
+  if (!pcm) return std::nullopt;
+  return ToOutputFormat(std::move(*pcm), rate);
+}
+
+AudioStream AudioMixer::Add(std::vector<std::int16_t> frames) {
+  if (frames.size() < 2) return 0;
+  Stream stream;
+  stream.frames = frames.size() / 2;
+  stream.samples = std::move(frames);
+  streams_.push_back(std::move(stream));
+  return static_cast<AudioStream>(streams_.size());
+}
+
+AudioMixer::Stream* AudioMixer::Find(AudioStream stream) {
+  return stream == 0 || stream > streams_.size() ? nullptr : &streams_[stream - 1];
+}
+
+const AudioMixer::Stream* AudioMixer::Find(AudioStream stream) const {
+  return stream == 0 || stream > streams_.size() ? nullptr : &streams_[stream - 1];
+}
+
+void AudioMixer::SetVolume(AudioStream handle, int percent) {
+  if (Stream* stream = Find(handle)) stream->volume = std::clamp(percent, 0, 100);
+}
+
+void AudioMixer::Play(AudioStream handle, bool restart, double heard) {
+  Stream* stream = Find(handle);
+  if (!stream) return;
+  if (stream->playing && !restart && Heard(*stream, heard) < stream->frames) return;
+  stream->playing = true;
+  stream->anchor_stream = 0;
+  stream->reported = 0;
+  if (timing_ == Timing::kClock) {
+    stream->anchored = true;
+    stream->anchor_output = heard;
+    stream->cursor = stream->frames;  // nothing left to mix
+  } else {
+    stream->anchored = false;  // Render anchors it at the first frame it mixes
+    stream->cursor = 0;
+  }
+}
+
+std::uint64_t AudioMixer::Heard(Stream& stream, double heard) {
+  std::uint64_t position = stream.anchor_stream;
+  if (stream.anchored && heard > stream.anchor_output) {
+    position += static_cast<std::uint64_t>(std::floor(heard - stream.anchor_output));
+  }
+  position = std::min(position, stream.frames);
+  if (timing_ == Timing::kDevice) {
+    position = std::max(position, stream.reported);
+    stream.reported = position;
+  }
+  return position;
+}
+
+std::uint64_t AudioMixer::Frames(AudioStream handle) const {
+  const Stream* stream = Find(handle);
+  return stream ? stream->frames : 0;
+}
+
+std::uint64_t AudioMixer::PositionFrames(AudioStream handle, double heard) {
+  Stream* stream = Find(handle);
+  return stream ? Heard(*stream, heard) : 0;
+}
+
+int AudioMixer::IsActive(AudioStream handle, double heard) {
+  Stream* stream = Find(handle);
+  if (!stream || !stream->playing) return kAudioStopped;
+  if (Heard(*stream, heard) >= stream->frames) {
+    stream->playing = false;
+    return kAudioStopped;
+  }
+  return kAudioPlaying;
+}
+
+void AudioMixer::Render(std::span<std::int16_t> out, std::span<std::int32_t> scratch,
+                        std::uint64_t first_frame) {
+  const std::size_t frames = out.size() / 2;
+  const auto mix = scratch.first(frames * 2);
+  std::fill(mix.begin(), mix.end(), 0);
+  for (Stream& stream : streams_) {
+    if (!stream.playing || stream.cursor >= stream.frames) continue;
+    if (!stream.anchored) {
+      stream.anchored = true;
+      stream.anchor_output = static_cast<double>(first_frame);
+      stream.anchor_stream = stream.cursor;
+    }
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(frames, stream.frames - stream.cursor));
+    MixInto(mix.first(n * 2),
+            std::span(stream.samples).subspan(static_cast<std::size_t>(stream.cursor) * 2, n * 2),
+            stream.volume);
+    stream.cursor += n;
+  }
+  ClampMix(mix, out);
+}
+
+}  // namespace platform

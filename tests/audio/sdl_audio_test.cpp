@@ -1,0 +1,136 @@
+// The real audio system without a sound device. SDL's dummy driver counts as no
+// device, so the silent output must carry the streams by the monotonic clock;
+// the device path itself is driven through the dummy driver on request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/resources.h"
+#include "platform/sdl_audio.h"
+
+namespace platform {
+namespace {
+
+constexpr double kRate = 44100;
+
+double Ms(std::uint64_t nanos) { return nanos / 1e6; }
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+TEST_F(SdlAudioTest, WithoutADeviceTheSilentOutputTracksTheWallClock) {
+  SdlAudio audio;
+  ASSERT_TRUE(audio.Init(-1, 44100));
+  ASSERT_TRUE(audio.silent());
+  const AudioStream music = audio.CreateStream(FindResource("MP3_TONE"));
+  ASSERT_NE(music, 0u);
+
+  const std::uint64_t before_play = MonotonicNanos();
+  audio.Play(music, false);
+  const std::uint64_t after_play = MonotonicNanos();
+  EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
+
+  // Each position lies between the times read around it, measured from the
+  // times read around Play; a busy machine only widens the bracket.
+  const double length_ms = TONE_FRAMES * 1000.0 / kRate;
+  double worst_ms = 0;
+  double previous_ms = -1;
+  std::uint64_t previous_before = 0;
+  std::uint64_t previous_after = 0;
+  double largest_step_ms = 0;
+  int samples = 0;
+  while (Ms(MonotonicNanos() - before_play) < length_ms - 300) {
+    const std::uint64_t before = MonotonicNanos();
+    const double position_ms = audio.BytesToSeconds(music, audio.Position(music)) * 1000;
+    const std::uint64_t after = MonotonicNanos();
+    ASSERT_GE(position_ms, Ms(before - after_play) - 0.05);
+    ASSERT_LE(position_ms, Ms(after - before_play) + 0.05);
+    worst_ms = std::max(worst_ms, std::abs(position_ms - Ms((before + after) / 2 -
+                                                                (before_play + after_play) / 2)));
+    if (previous_ms >= 0) {
+      // Continuous, not in steps: the position moves by the time between the
+      // readings, no more, and moves whenever time has passed.
+      const double step_ms = position_ms - previous_ms;
+      ASSERT_GE(step_ms, 0) << "went back";
+      ASSERT_LE(step_ms, Ms(after - previous_before) + 0.05);
+      if (Ms(before - previous_after) > 0.1) {
+        ASSERT_GT(step_ms, 0);
+      }
+      largest_step_ms = std::max(largest_step_ms, step_ms);
+    }
+    previous_ms = position_ms;
+    previous_before = before;
+    previous_after = after;
+    ++samples;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  std::printf("silent output over %.0f ms, %d readings: at most %.3f ms from the wall clock, "
+              "largest step %.2f ms\n",
+              previous_ms, samples, worst_ms, largest_step_ms);
+  EXPECT_GT(previous_ms, 3000);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(audio.IsActive(music), kAudioStopped) << "the show ends with its music";
+  EXPECT_EQ(audio.Position(music), 4u * TONE_FRAMES);
+}
+
+TEST_F(SdlAudioTest, PlayWithoutRestartKeepsTheStreamGoing) {
+  SdlAudio audio;
+  audio.Init(-1, 44100);
+  const AudioStream effect = audio.CreateStream(FindResource("WAV_TONE"));
+  ASSERT_NE(effect, 0u);
+  audio.SetVolume(effect, 60);
+  audio.Play(effect, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::uint64_t before = audio.Position(effect);
+  audio.Play(effect, false);
+  EXPECT_GE(audio.Position(effect), before);
+  EXPECT_GT(before, 4u * 44100 * 150 / 1000);
+  EXPECT_EQ(audio.IsActive(0), kAudioStopped);
+}
+
+// The device path, through SDL's dummy driver: the callback mixes, and the
+// position follows the callback accounting. The dummy driver's pace drifts
+// (which is why the program does not accept it) and it sleeps between
+// callbacks, so how far behind the position lags depends on the machine's load:
+// the figure is printed, and only the direction is asserted.
+TEST_F(SdlAudioTest, TheDevicePathFollowsTheCallbacksSmoothly) {
+  SdlAudio audio(/*accept_any_driver=*/true);
+  ASSERT_TRUE(audio.Init(-1, 44100));
+  if (audio.silent()) GTEST_SKIP() << "SDL's dummy driver did not open";
+  const AudioStream music = audio.CreateStream(FindResource("MP3_TONE"));
+  ASSERT_NE(music, 0u);
+  const std::uint64_t start = MonotonicNanos();
+  audio.Play(music, false);
+
+  double previous_ms = -1;
+  double largest_step_ms = 0;
+  double worst_ms = 0;
+  while (Ms(MonotonicNanos() - start) < 2500) {
+    const double position_ms = audio.BytesToSeconds(music, audio.Position(music)) * 1000;
+    const double wall_ms = Ms(MonotonicNanos() - start);
+    ASSERT_GE(position_ms, previous_ms) << "went back";
+    ASSERT_LE(position_ms, wall_ms + 1) << "ahead of the wall clock";
+    if (previous_ms > 0) largest_step_ms = std::max(largest_step_ms, position_ms - previous_ms);
+    if (wall_ms > 200) worst_ms = std::max(worst_ms, wall_ms - position_ms);
+    previous_ms = position_ms;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  std::printf("device path: position behind the wall clock by at most %.1f ms "
+              "(two periods are 46 ms), largest step %.2f ms\n",
+              worst_ms, largest_step_ms);
+  EXPECT_GT(previous_ms, 1500) << "the callbacks must have carried the stream";
+  EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
+}
+
+}  // namespace
+}  // namespace platform
