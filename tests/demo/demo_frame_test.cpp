@@ -20,12 +20,12 @@ class DemoFrameTest : public testing::Test {
     platform::SetAudioSystem(&audio);
     MusicChannel = audio.CreateStream({});
     audio.Play(MusicChannel, false);
-    windows.RegisterWindowClass(
-        {"Vostrel", [](platform::WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) {
-           return std::intptr_t{0};
-         }, nullptr});
-    window.Wnd = windows.CreateWindow("Vostrel", "Brasmo - vostrel", platform::WindowStyle::Normal, 0,
-                                      0, 640, 480, &window);
+    windows.RegisterWindowClass({"Vostrel",
+                                 [](platform::WindowHandle, std::uint32_t, std::uintptr_t,
+                                    std::intptr_t) { return std::intptr_t{0}; },
+                                 nullptr});
+    window.Wnd = windows.CreateWindow("Vostrel", "Brasmo - vostrel", platform::WindowStyle::Normal,
+                                      0, 0, 640, 480, &window);
     DemoWindow = &window;
     DemoKeys = &keys;
     DemoClock = 0.0;
@@ -107,8 +107,8 @@ TEST_F(DemoFrameTest, UptimeUnder30SecondsStartsTheClockNegative) {
 TEST_F(DemoFrameTest, ClearsThenDrawsTheScheduleOfTheUpdatedClock) {
   DemoClock = PatternMs(12) - 1000.0;
   FrameAt(2000.0, 1000.0);  // brings the clock onto pattern 12
-  EXPECT_EQ(scenes.Names(),
-            (std::vector<std::string>{"SceneBlomma", "SceneFarlitet", "SceneAdemoby", "SceneVostrel"}));
+  EXPECT_EQ(scenes.Names(), (std::vector<std::string>{"SceneBlomma", "SceneFarlitet",
+                                                      "SceneAdemoby", "SceneVostrel"}));
   ASSERT_FALSE(gl.Calls().empty());
   EXPECT_EQ(gl.Calls()[0].name, "Clear");
   EXPECT_EQ(gl.Calls()[0].args, std::vector<double>{16640});
