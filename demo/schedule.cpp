@@ -29,19 +29,27 @@ ScheduledScenes ScheduleAt(double clockMs) {
 
   // 2: the early inserts, one after another, over before pattern 7.5.
   if (c < PatternMs(7.5)) {
-    if (c >= PatternMs(4.5)) run(SceneId::Nakentjej);
-    else if (c >= PatternMs(3)) run(SceneId::Katt);
-    else if (c >= PatternMs(2)) run(SceneId::BrasmoLogo);
+    if (c >= PatternMs(4.5))
+      run(SceneId::Nakentjej);
+    else if (c >= PatternMs(3))
+      run(SceneId::Katt);
+    else if (c >= PatternMs(2))
+      run(SceneId::BrasmoLogo);
   }
 
   // 3: the centre figure, always one (also before 0, while the clock is negative).
-  if (c >= PatternMs(22)) run(SceneId::Greets);
-  else if (c >= PatternMs(16)) run(SceneId::Geten);
-  else run(SceneId::Farlitet);
+  if (c >= PatternMs(22))
+    run(SceneId::Greets);
+  else if (c >= PatternMs(16))
+    run(SceneId::Geten);
+  else
+    run(SceneId::Farlitet);
 
   // 4: the titles.
-  if (c >= PatternMs(16) && c < PatternMs(22)) run(SceneId::Credits);
-  else if (c >= PatternMs(12) && c < PatternMs(22)) run(SceneId::Ademoby);
+  if (c >= PatternMs(16) && c < PatternMs(22))
+    run(SceneId::Credits);
+  else if (c >= PatternMs(12) && c < PatternMs(22))
+    run(SceneId::Ademoby);
 
   // 5: the show's name, over everything.
   if (c < PatternMs(16) && c >= PatternMs(11)) run(SceneId::Vostrel);

@@ -6,7 +6,16 @@
 #include <cstddef>
 
 enum class SceneId {
-  Farlitet, Geten, BrasmoLogo, Katt, Nakentjej, Blomma, Vostrel, Ademoby, Credits, Greets,
+  Farlitet,
+  Geten,
+  BrasmoLogo,
+  Katt,
+  Nakentjej,
+  Blomma,
+  Vostrel,
+  Ademoby,
+  Credits,
+  Greets,
 };
 inline constexpr std::size_t kSceneCount = 10;
 

@@ -12,6 +12,7 @@
 #include "platform/fake/gl_recorder.h"
 #include "platform/resources.h"
 #include "tests/demo/fake_audio.h"
+#include "tests/demo/no_swap_control.h"
 
 namespace {
 
@@ -74,6 +75,14 @@ TEST_F(DemoInitTest, SwapIntervalFollowsVSync) {
   window.VSync = false;
   DemoInit(window, keys);
   EXPECT_EQ(windows.swapIntervals, (std::vector<int>{1, 0}));
+}
+
+TEST_F(DemoInitTest, WithoutSwapControlTheIntervalIsLeftAlone) {
+  NoSwapControl noControl;
+  window.VSync = true;
+  DemoInit(window, keys);
+  EXPECT_TRUE(noControl.intervals.empty());
+  EXPECT_TRUE(windows.swapIntervals.empty());
 }
 
 TEST_F(DemoInitTest, LoadsTheTwelveSlotsInOrder) {
@@ -144,11 +153,12 @@ TEST_F(DemoInitTest, HooksAreTheShows) {
   EXPECT_EQ(hooks.Shutdown, &DemoShutdown);
 
   // Update is the framework's key hook on the recorded window: Escape quits.
-  windows.RegisterWindowClass(
-      {"Vostrel", [](platform::WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) {
-         return std::intptr_t{0};
-       }, nullptr});
-  window.Wnd = windows.CreateWindow("Vostrel", "", platform::WindowStyle::Normal, 0, 0, 1, 1, &window);
+  windows.RegisterWindowClass({"Vostrel",
+                               [](platform::WindowHandle, std::uint32_t, std::uintptr_t,
+                                  std::intptr_t) { return std::intptr_t{0}; },
+                               nullptr});
+  window.Wnd =
+      windows.CreateWindow("Vostrel", "", platform::WindowStyle::Normal, 0, 0, 1, 1, &window);
   DemoInit(window, keys);
   ProgramRunning = true;
   hooks.Update();

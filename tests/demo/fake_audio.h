@@ -30,7 +30,9 @@ class FakeAudio : public platform::AudioSystem {
     Streams.push_back({bytes.data(), bytes.size()});
     return static_cast<platform::AudioStream>(Streams.size());
   }
-  void SetVolume(platform::AudioStream stream, int percent) override { At(stream).Volume = percent; }
+  void SetVolume(platform::AudioStream stream, int percent) override {
+    At(stream).Volume = percent;
+  }
   void Play(platform::AudioStream stream, bool restart) override {
     Stream& s = At(stream);
     ++s.PlayCalls;

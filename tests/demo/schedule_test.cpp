@@ -1,12 +1,12 @@
 // The scene schedule at and around its thresholds: which routines, in which order.
+#include "demo/schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "demo/schedule.h"
 
 namespace {
 
@@ -35,13 +35,16 @@ TEST(Schedule, RoutinesAndDrawOrderByPatternPosition) {
       {"P = 3", Ms(3), {"SceneKatt", "SceneFarlitet"}},
       {"just below P = 4.5", JustBelow(Ms(4.5)), {"SceneKatt", "SceneFarlitet"}},
       {"P = 4.5", Ms(4.5), {"SceneBlomma", "SceneNakentjej", "SceneFarlitet"}},
-      {"just below P = 7.5", JustBelow(Ms(7.5)), {"SceneBlomma", "SceneNakentjej", "SceneFarlitet"}},
+      {"just below P = 7.5",
+       JustBelow(Ms(7.5)),
+       {"SceneBlomma", "SceneNakentjej", "SceneFarlitet"}},
       {"P = 7.5", Ms(7.5), {"SceneBlomma", "SceneFarlitet"}},
       {"just below P = 11", JustBelow(Ms(11)), {"SceneBlomma", "SceneFarlitet"}},
       {"P = 11", Ms(11), {"SceneBlomma", "SceneFarlitet", "SceneVostrel"}},
       {"just below P = 12", JustBelow(Ms(12)), {"SceneBlomma", "SceneFarlitet", "SceneVostrel"}},
       {"P = 12", Ms(12), {"SceneBlomma", "SceneFarlitet", "SceneAdemoby", "SceneVostrel"}},
-      {"just below P = 16", JustBelow(Ms(16)),
+      {"just below P = 16",
+       JustBelow(Ms(16)),
        {"SceneBlomma", "SceneFarlitet", "SceneAdemoby", "SceneVostrel"}},
       {"P = 16", Ms(16), {"SceneBlomma", "SceneGeten", "SceneCredits"}},
       {"just below P = 22", JustBelow(Ms(22)), {"SceneBlomma", "SceneGeten", "SceneCredits"}},

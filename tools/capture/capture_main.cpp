@@ -58,7 +58,8 @@ Options Parse(int argc, char** argv) {
       options.fps = static_cast<int>(fps);
     } else if (arg == "--size") {
       if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
-          options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {
+          options.width < 16 || options.height < 16 || options.width > 8192 ||
+          options.height > 8192) {
         Usage("bad --size (WxH, 16 to 8192)");
       }
     } else if (arg == "--out") {
@@ -73,7 +74,8 @@ Options Parse(int argc, char** argv) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The embedded music as a file, for ffmpeg to mux; removed again on exit.
@@ -85,7 +87,8 @@ class MusicFile {
     if (fd < 0) throw std::runtime_error("Cannot create a temporary file for the music");
     path_ = name;
     const auto bytes = platform::FindResource("MP3_MUSIK");
-    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool written =
+        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     close(fd);
     if (!written) throw std::runtime_error("Cannot write " + path_);
   }

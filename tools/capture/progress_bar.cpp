@@ -14,7 +14,9 @@ constexpr std::uint64_t kRedrawNs = 100'000'000;
 }  // namespace
 
 ProgressBar::ProgressBar(long total)
-    : total_(std::max(total, 1L)), startNs_(platform::MonotonicNanos()), terminal_(isatty(2) != 0) {}
+    : total_(std::max(total, 1L)),
+      startNs_(platform::MonotonicNanos()),
+      terminal_(isatty(2) != 0) {}
 
 void ProgressBar::Update(long done) {
   if (!terminal_) return;
@@ -36,7 +38,7 @@ void ProgressBar::Draw(long done) {
   const long left = fps > 0 ? static_cast<long>((total_ - done) / fps + 0.5) : 0;
   const int filled = static_cast<int>(kBarWidth * done / total_);
   const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
-  std::fprintf(stderr, "\r[%s] %ld/%ld frames  %.1f fps  %ld:%02ld left ", bar.c_str(), done, total_,
-               fps, left / 60, left % 60);
+  std::fprintf(stderr, "\r[%s] %ld/%ld frames  %.1f fps  %ld:%02ld left ", bar.c_str(), done,
+               total_, fps, left / 60, left % 60);
   std::fflush(stderr);
 }

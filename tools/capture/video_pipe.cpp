@@ -22,12 +22,15 @@ VideoPipe::VideoPipe(const std::string& path, int width, int height, int fps,
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   const std::string rate = std::to_string(fps);
   std::vector<std::string> args = {
-      "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-      "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size, "-framerate", rate, "-i", "-",
-      "-i", musicPath,
-      "-map", "0:v", "-map", "1:a",
-      "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-      "-c:a", "aac", "-b:a", "192k", "-shortest", path,
+      "ffmpeg",  "-hide_banner", "-loglevel", "error",
+      "-y",      "-f",           "rawvideo",  "-pixel_format",
+      "rgb24",   "-video_size",  size,        "-framerate",
+      rate,      "-i",           "-",         "-i",
+      musicPath, "-map",         "0:v",       "-map",
+      "1:a",     "-c:v",         "libx264",   "-preset",
+      "medium",  "-crf",         "18",        "-pix_fmt",
+      "yuv420p", "-c:a",         "aac",       "-b:a",
+      "192k",    "-shortest",    path,
   };
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

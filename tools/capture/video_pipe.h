@@ -2,10 +2,11 @@
 // Frames piped as raw RGB into Debian's ffmpeg program, which encodes them with
 // the music into a video file.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
-#include <sys/types.h>
 
 class VideoPipe {
  public:
