@@ -97,19 +97,28 @@ class Svf {
   struct Out {
     double low, band, high;
   };
-  Out Process(double x, double cutoff, double resonance, double rate) {
+  struct Coefficients {
+    double a1, a2, a3, k;
+  };
+  // Computing the coefficients costs a tangent: voices that sweep the cutoff
+  // refresh them every few samples rather than every sample.
+  static Coefficients Tune(double cutoff, double resonance, double rate) {
     cutoff = std::fmin(std::fmax(cutoff, 10.0), rate * 0.45);
     const double g = std::tan(kPi * cutoff / rate);
     const double k = 2.0 - 2.0 * std::fmin(std::fmax(resonance, 0.0), 0.98);
     const double a1 = 1.0 / (1.0 + g * (g + k));
-    const double a2 = g * a1;
-    const double a3 = g * a2;
+    return {a1, g * a1, g * g * a1, k};
+  }
+  Out Process(double x, const Coefficients& c) {
     const double v3 = x - ic2_;
-    const double v1 = a1 * ic1_ + a2 * v3;
-    const double v2 = ic2_ + a2 * ic1_ + a3 * v3;
+    const double v1 = c.a1 * ic1_ + c.a2 * v3;
+    const double v2 = ic2_ + c.a2 * ic1_ + c.a3 * v3;
     ic1_ = 2.0 * v1 - ic1_;
     ic2_ = 2.0 * v2 - ic2_;
-    return {v2, v1, x - k * v1 - v2};
+    return {v2, v1, x - c.k * v1 - v2};
+  }
+  Out Process(double x, double cutoff, double resonance, double rate) {
+    return Process(x, Tune(cutoff, resonance, rate));
   }
 
  private:
@@ -119,14 +128,20 @@ class Svf {
 class OnePole {
  public:
   double Lowpass(double x, double cutoff, double rate) {
-    const double a = 1.0 - std::exp(-2.0 * kPi * cutoff / rate);
-    z_ += a * (x - z_);
+    // Callers mostly keep one cutoff: the exponential is only redone when it changes.
+    if (cutoff != cutoff_ || rate != rate_) {
+      cutoff_ = cutoff;
+      rate_ = rate;
+      a_ = 1.0 - std::exp(-2.0 * kPi * cutoff / rate);
+    }
+    z_ += a_ * (x - z_);
     return z_;
   }
   double Highpass(double x, double cutoff, double rate) { return x - Lowpass(x, cutoff, rate); }
 
  private:
   double z_ = 0.0;
+  double cutoff_ = -1.0, rate_ = 0.0, a_ = 0.0;
 };
 
 }  // namespace synth

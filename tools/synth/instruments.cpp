@@ -154,21 +154,25 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
   const std::string filter_name = s.Text("filter", "lp");
   const int filter_type = filter_name == "hp" ? 2 : filter_name == "bp" ? 1 : 0;
 
-  const long length = note.gate + static_cast<long>(amp.Tail() * rate);
+  // A voice without sustain falls silent after its decay, however long the key is held.
+  const double audible = amp.sustain > 0.0 ? 1e30 : amp.attack + amp.decay * 2.5;
+  const long length = std::min(note.gate + static_cast<long>(amp.Tail() * rate), static_cast<long>(audible * rate));
   const double gate_seconds = static_cast<double>(note.gate) / rate;
   const int voices = static_cast<int>(note.notes.size()) * unison;
   const double voice_gain = level / std::sqrt(static_cast<double>(voices));
+  const double ratio2 = std::exp2(detune2 / 12.0);
+  constexpr int kBlock = 16;
 
   struct Voice {
     Oscillator osc1, osc2;
-    double detune = 0.0, pan = 0.5;
+    double ratio = 1.0, pan = 0.5;
   };
   for (size_t n = 0; n < note.notes.size(); ++n) {
     const double pitch = note.notes[n] + 12.0 * octave;
     std::vector<Voice> stack(unison);
     for (int u = 0; u < unison; ++u) {
       const double x = unison == 1 ? 0.0 : 2.0 * u / (unison - 1) - 1.0;  // -1..1 across the stack
-      stack[u].detune = x * spread / 100.0;
+      stack[u].ratio = std::exp2(x * spread / 1200.0);
       stack[u].pan = 0.5 + 0.5 * width * x;
       // Free-running phases, seeded from the track's generator: no two notes start alike.
       stack[u].osc1.SetPhase(noise.Unit());
@@ -176,45 +180,50 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
     }
     Oscillator sub_osc;
     Svf filter_l, filter_r;
+    Svf::Coefficients tuning{};
     const double glide_from = (glide > 0.0 && note.previous_note >= 0.0) ? note.previous_note + 12.0 * octave : pitch;
-    double bright_now = bright.At(note.start);
+    const bool bending = glide_from != pitch || vibrato > 0.0;
+    double freq = NoteFrequency(pitch);
     for (long i = 0; i < length; ++i) {
       const long at = note.start + i;
       if (at >= out.Length()) break;
-      if ((i & 31) == 0) bright_now = bright.At(at);
       const double t = static_cast<double>(i) / rate;
-      double p = pitch;
-      if (glide > 0.0) p = pitch + (glide_from - pitch) * std::exp(-t / glide);
-      if (vibrato > 0.0 && t > vibdelay) {
-        const double depth = std::fmin(1.0, (t - vibdelay) / 0.3) * vibrato / 100.0;
-        p += depth * std::sin(2 * kPi * vibrate * (t - vibdelay));
+      if (i % kBlock == 0) {
+        const double fenv = std::exp(-t / std::fmax(fdecay, 1e-3)) * note.velocity;
+        const double fc = cutoff * std::exp2(envmod * fenv + bright.At(at) + keytrack * (pitch - 60.0) / 12.0);
+        tuning = Svf::Tune(fc, res, rate);
+      }
+      if (bending) {
+        double p = pitch + (glide_from - pitch) * std::exp(-t / std::fmax(glide, 1e-4));
+        if (vibrato > 0.0 && t > vibdelay) {
+          const double depth = std::fmin(1.0, (t - vibdelay) / 0.3) * vibrato / 100.0;
+          p += depth * std::sin(2 * kPi * vibrate * (t - vibdelay));
+        }
+        freq = NoteFrequency(p);
       }
       double l = 0.0, r = 0.0;
       for (Voice& v : stack) {
-        const double f = NoteFrequency(p + v.detune);
+        const double f = freq * v.ratio;
         double x = v.osc1.Next(wave1, f, rate, pw);
-        if (mix2 > 0.0) x = (1.0 - mix2) * x + mix2 * v.osc2.Next(wave2, f * std::exp2(detune2 / 12.0), rate, pw);
+        if (mix2 > 0.0) x = (1.0 - mix2) * x + mix2 * v.osc2.Next(wave2, f * ratio2, rate, pw);
         l += x * (1.0 - v.pan) * 2.0;
         r += x * v.pan * 2.0;
       }
       double mono = 0.0;
-      if (sub > 0.0) mono += sub * sub_osc.Next(Wave::kSine, NoteFrequency(p - 12.0), rate);
+      if (sub > 0.0) mono += sub * sub_osc.Next(Wave::kSine, freq * 0.5, rate);
       if (noise_level > 0.0) mono += noise_level * noise.Bipolar();
       l += mono;
       r += mono;
-      const double env = amp.Level(t, gate_seconds);
-      const double fenv = std::exp(-t / std::fmax(fdecay, 1e-3)) * note.velocity;
-      const double fc = cutoff * std::exp2(envmod * fenv + bright_now + keytrack * (pitch - 60.0) / 12.0);
       auto pick = [&](const Svf::Out& o) {
         return filter_type == 2 ? o.high : filter_type == 1 ? o.band : o.low;
       };
-      l = pick(filter_l.Process(l, fc, res, rate));
-      r = pick(filter_r.Process(r, fc, res, rate));
+      l = pick(filter_l.Process(l, tuning));
+      r = pick(filter_r.Process(r, tuning));
       if (drive > 0.0) {
         l = std::tanh(drive * l) / drive;
         r = std::tanh(drive * r) / drive;
       }
-      const double g = env * voice_gain * (0.35 + 0.65 * note.velocity);
+      const double g = amp.Level(t, gate_seconds) * voice_gain * (0.35 + 0.65 * note.velocity);
       Put(out, at, l * g, r * g);
     }
   }

@@ -66,6 +66,20 @@ std::vector<long> KickTimes(const Score& score, const std::vector<TrackPlan>& pl
   return times;
 }
 
+// Side-chain pumping: how deep each sample sits in the dip after the latest
+// kick, 0..1; a 4 ms fall, then a recovery over about a beat.
+std::vector<float> Pump(const std::vector<long>& kicks, long total, int rate) {
+  std::vector<float> pump(total, 0.0f);
+  for (size_t k = 0; k < kicks.size(); ++k) {
+    const long end = std::min(k + 1 < kicks.size() ? kicks[k + 1] : total, kicks[k] + rate);
+    for (long i = kicks[k]; i < end; ++i) {
+      const double since = static_cast<double>(i - kicks[k]) / rate;
+      pump[i] = static_cast<float>(std::fmin(1.0, since / 0.004) * std::exp(-since / 0.11));
+    }
+  }
+  return pump;
+}
+
 }  // namespace
 
 std::vector<int16_t> RenderScore(const Score& score) {
@@ -73,7 +87,7 @@ std::vector<int16_t> RenderScore(const Score& score) {
   const long total = score.TotalSamples();
   Automation master_level{1.0};
   std::vector<TrackPlan> plans = Plan(score, master_level);
-  const std::vector<long> kicks = KickTimes(score, plans);
+  const std::vector<float> pump = Pump(KickTimes(score, plans), total, rate);
 
   StereoBuffer mix(total), delay_bus(total), reverb_bus(total), track_out(total);
   for (size_t t = 0; t < score.tracks.size(); ++t) {
@@ -88,18 +102,11 @@ std::vector<int16_t> RenderScore(const Score& score) {
     const double pan_l = std::sqrt(0.5 * (1.0 - pan)) * std::sqrt(2.0), pan_r = std::sqrt(0.5 * (1.0 + pan)) * std::sqrt(2.0);
     const double delay_send = track.settings.Number("delay", 0.0), reverb_send = track.settings.Number("reverb", 0.0);
     const double duck = track.settings.Number("duck", 0.0);
-    size_t next_kick = 0;
-    long last_kick = -1000000;
     double level = plans[t].level.At(0);
     for (long i = 0; i < total; ++i) {
       if ((i & 63) == 0) level = plans[t].level.At(i);
       double g = gain * level;
-      if (duck > 0.0) {
-        while (next_kick < kicks.size() && kicks[next_kick] <= i) last_kick = kicks[next_kick++];
-        // Side-chain pumping: a 4 ms dip when the kick hits, recovering over about a beat.
-        const double since = static_cast<double>(i - last_kick) / rate;
-        g *= 1.0 - duck * std::fmin(1.0, since / 0.004) * std::exp(-since / 0.11);
-      }
+      if (duck > 0.0) g *= 1.0 - duck * pump[i];
       const double l = track_out.left[i] * g * pan_l, r = track_out.right[i] * g * pan_r;
       mix.left[i] += static_cast<float>(l);
       mix.right[i] += static_cast<float>(r);
@@ -122,11 +129,15 @@ std::vector<int16_t> RenderScore(const Score& score) {
   const double master_gain = DbToGain(score.master.Number("gain", 0.0));
   const double delay_return = score.delay.Number("return", 1.0), reverb_return = score.reverb.Number("return", 1.0);
   double level = master_level.At(0);
+  // Pulse waves and saturation leave a DC offset that would eat headroom.
+  OnePole dc_l, dc_r;
   for (long i = 0; i < total; ++i) {
     if ((i & 63) == 0) level = master_level.At(i);
     const double g = master_gain * level;
-    mix.left[i] = static_cast<float>((mix.left[i] + delay_bus.left[i] * delay_return + reverb_bus.left[i] * reverb_return) * g);
-    mix.right[i] = static_cast<float>((mix.right[i] + delay_bus.right[i] * delay_return + reverb_bus.right[i] * reverb_return) * g);
+    const double l = mix.left[i] + delay_bus.left[i] * delay_return + reverb_bus.left[i] * reverb_return;
+    const double r = mix.right[i] + delay_bus.right[i] * delay_return + reverb_bus.right[i] * reverb_return;
+    mix.left[i] = static_cast<float>(dc_l.Highpass(l, 18.0, rate) * g);
+    mix.right[i] = static_cast<float>(dc_r.Highpass(r, 18.0, rate) * g);
   }
   Limit(mix, score.master.Number("ceiling", -1.5), score.master.Number("release", 0.08), rate);
 
