@@ -155,8 +155,8 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
   const int filter_type = filter_name == "hp" ? 2 : filter_name == "bp" ? 1 : 0;
 
   // A voice without sustain falls silent after its decay, however long the key is held.
-  const double audible = amp.sustain > 0.0 ? 1e30 : amp.attack + amp.decay * 2.5;
-  const long length = std::min(note.gate + static_cast<long>(amp.Tail() * rate), static_cast<long>(audible * rate));
+  long length = note.gate + static_cast<long>(amp.Tail() * rate);
+  if (amp.sustain <= 0.0) length = std::min(length, static_cast<long>((amp.attack + amp.decay * 2.5) * rate));
   const double gate_seconds = static_cast<double>(note.gate) / rate;
   const int voices = static_cast<int>(note.notes.size()) * unison;
   const double voice_gain = level / std::sqrt(static_cast<double>(voices));

@@ -82,7 +82,7 @@ std::vector<float> Pump(const std::vector<long>& kicks, long total, int rate) {
 
 }  // namespace
 
-std::vector<int16_t> RenderScore(const Score& score) {
+std::vector<int16_t> RenderScore(const Score& score, const std::string& solo) {
   const int rate = score.sample_rate;
   const long total = score.TotalSamples();
   Automation master_level{1.0};
@@ -92,6 +92,7 @@ std::vector<int16_t> RenderScore(const Score& score) {
   StereoBuffer mix(total), delay_bus(total), reverb_bus(total), track_out(total);
   for (size_t t = 0; t < score.tracks.size(); ++t) {
     const Track& track = score.tracks[t];
+    if (!solo.empty() && track.name != solo) continue;
     const Instrument& instrument = score.instruments[track.instrument];
     track_out.Clear();
     Rng noise(0xC0FFEEull + 7919ull * t);

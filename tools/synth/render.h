@@ -1,6 +1,7 @@
 #pragma once
 // Turns a score into the finished stereo mix, as 16-bit samples.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/synth/score.h"
@@ -8,6 +9,7 @@
 namespace synth {
 
 // Interleaved left/right samples, exactly score.TotalSamples() frames long.
-std::vector<int16_t> RenderScore(const Score& score);
+// A non-empty `solo` plays that track alone (with its echo and room), for mixing.
+std::vector<int16_t> RenderScore(const Score& score, const std::string& solo = "");
 
 }  // namespace synth
