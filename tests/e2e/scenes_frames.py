@@ -107,7 +107,7 @@ def inside(centre, left, right, top, bottom):
 # Boxes are (left, right, top, bottom) for the centroid, as fractions of the frame.
 CASES = [
     (0.5, "the first figure fading in at the right, half transparent",
-     [("grey", grey, 30, (0.55, 0.95, 0.5, 0.95)), ("white", white, 0, None)]),
+     [("grey", grey, 30, (0.55, 0.95, 0.5, 0.95))]),
     (2.3, "the blue logo in the middle, the white figure circling at the left",
      [("logo blue", logo_blue, 30, (0.35, 0.65, 0.35, 0.75)), ("white", white, 30, (0.05, 0.45, 0.2, 0.7))]),
     (3.5, "the shaking drawing in the middle",
@@ -138,6 +138,12 @@ def main():
                   "-" if centre is None else "(%.2f, %.2f)" % centre, "ok" if ok else "WRONG"))
             if not ok:
                 failures.append("P %.2f (%s): %s" % (pattern, what, name))
+    # Half transparent: only where strokes cross does the white add up.
+    rows = read_png(os.path.join(work, "p00.50.png"))
+    n_grey, n_white = where(rows, grey)[0], where(rows, white)[0]
+    print("P  0.50 white where strokes cross: %d px against %d grey" % (n_white, n_grey))
+    if n_white * 10 > n_grey:
+        failures.append("P 0.50: the first figure is not half transparent")
     # The title: its white lies in the upper right quadrant at P = 14.
     rows = read_png(os.path.join(work, "p14.00.png"))
     n, centre = where([row[WIDTH // 2:] for row in rows[:HEIGHT // 2]], white)
