@@ -1,0 +1,24 @@
+#pragma once
+// The show's hooks for the window framework: start-up, one frame, shut-down.
+
+#include "glwindow/gl_window.h"
+
+// The window record and key states of the current window, as DemoInit received
+// them; DemoFrame and the Update hook reach the framework through these.
+extern GLWindow* DemoWindow;
+extern KeyStates* DemoKeys;
+
+// Sets the GL state of the show, the swap interval and LineWidthBase for the new
+// window, loads the twelve animations afresh and, on the first call only, starts
+// the audio. Always true; a missing resource throws platform::ResourceError.
+bool DemoInit(GLWindow& window, KeyStates& keys);
+
+// Nothing to release: animations and streams live until the process ends.
+void DemoShutdown();
+
+// One frame: advances DemoClock by the music's progress, ends the show when the
+// music has stopped, clears and draws the scenes that are active now.
+void DemoFrame();
+
+// Init, Update, Frame and Shutdown of the show, for RunGLWindow.
+const DemoHooks& ShowHooks();

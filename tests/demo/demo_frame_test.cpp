@@ -1,0 +1,142 @@
+// DemoFrame: the music-locked clock with its guard, the end of the show, the
+// clear and the scene calls with the raw delta.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo/demo.h"
+#include "demo/demo_state.h"
+#include "platform/fake/fake_window_system.h"
+#include "platform/fake/gl_recorder.h"
+#include "tests/demo/fake_audio.h"
+#include "tests/demo/scene_log.h"
+
+namespace {
+
+class DemoFrameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetAudioSystem(&audio);
+    MusicChannel = audio.CreateStream({});
+    audio.Play(MusicChannel, false);
+    windows.RegisterWindowClass({"Vostrel",
+                                 [](platform::WindowHandle, std::uint32_t, std::uintptr_t,
+                                    std::intptr_t) { return std::intptr_t{0}; },
+                                 nullptr});
+    window.Wnd = windows.CreateWindow("Vostrel", "Brasmo - vostrel", platform::WindowStyle::Normal,
+                                      0, 0, 640, 480, &window);
+    DemoWindow = &window;
+    DemoKeys = &keys;
+    DemoClock = 0.0;
+    ProgramRunning = true;
+  }
+  void TearDown() override {
+    platform::SetAudioSystem(nullptr);
+    MusicChannel = 0;
+  }
+
+  // One frame with the music at `musicMs` and LastTime at `lastTime`. Returns
+  // the position as the stream reports it (in whole sample frames).
+  double FrameAt(double musicMs, double lastTime) {
+    double position = 0.0;
+    if (MusicChannel != 0) {
+      audio.SetPositionMs(MusicChannel, musicMs);
+      position = audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0;
+    }
+    window.LastTime = lastTime;
+    SceneLog::Entries().clear();
+    DemoFrame();
+    return position;
+  }
+
+  platform::FakeWindowSystem windows;
+  FakeAudio audio;
+  GLWindow window{};
+  KeyStates keys{};
+  gl::Recorder gl;
+  SceneLog scenes;
+};
+
+TEST_F(DemoFrameTest, GuardKeepsJumpsOf30SecondsOrMoreOutOfTheClock) {
+  struct Case {
+    const char* label;
+    double musicMs, lastTime;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"+30000 exactly", 40000.0, 10000.0, false},
+      {"-30000 exactly", 10000.0, 40000.0, false},
+      {"just under +30000", 40000.0, 10000.001, true},
+      {"just under -30000", 10000.0, 39999.999, true},
+      {"+60000", 70000.0, 10000.0, false},
+      {"an ordinary frame", 10016.0, 10000.0, true},
+  };
+  for (const Case& c : cases) {
+    DemoClock = 5000.0;
+    const double position = FrameAt(c.musicMs, c.lastTime);
+    const double delta = position - c.lastTime;
+    EXPECT_DOUBLE_EQ(DemoClock, c.taken ? 5000.0 + delta : 5000.0) << c.label;
+    // The scenes get the raw delta whether the clock took it or not.
+    ASSERT_FALSE(SceneLog::Entries().empty()) << c.label;
+    for (const auto& [name, sceneDelta] : SceneLog::Entries()) {
+      EXPECT_DOUBLE_EQ(sceneDelta, delta) << c.label << ", " << name;
+    }
+    EXPECT_EQ(window.LastTime, position) << c.label;
+  }
+}
+
+TEST_F(DemoFrameTest, FirstFrameAfterCreationComparesWithTheTickCount) {
+  // Up for days: the first delta is ignored and the show starts with the music.
+  const double first = FrameAt(20.0, 5000000.0);
+  EXPECT_EQ(DemoClock, 0.0);
+  EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneFarlitet"});
+  EXPECT_DOUBLE_EQ(SceneLog::Entries()[0].second, first - 5000000.0);
+  const double second = FrameAt(36.0, window.LastTime);
+  EXPECT_DOUBLE_EQ(DemoClock, second - first);
+  EXPECT_NEAR(DemoClock, 16.0, 0.05);
+}
+
+TEST_F(DemoFrameTest, UptimeUnder30SecondsStartsTheClockNegative) {
+  const double position = FrameAt(20.0, 12000.0);
+  EXPECT_DOUBLE_EQ(DemoClock, position - 12000.0);
+  EXPECT_LT(DemoClock, -11979.0);
+  EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneFarlitet"});
+}
+
+TEST_F(DemoFrameTest, ClearsThenDrawsTheScheduleOfTheUpdatedClock) {
+  DemoClock = PatternMs(12) - 1000.0;
+  FrameAt(2000.0, 1000.0);  // brings the clock onto pattern 12
+  EXPECT_EQ(scenes.Names(), (std::vector<std::string>{"SceneBlomma", "SceneFarlitet",
+                                                      "SceneAdemoby", "SceneVostrel"}));
+  ASSERT_FALSE(gl.Calls().empty());
+  EXPECT_EQ(gl.Calls()[0].name, "Clear");
+  EXPECT_EQ(gl.Calls()[0].args, std::vector<double>{16640});
+  EXPECT_EQ(gl.Count("Clear"), 1u);
+  EXPECT_TRUE(ProgramRunning);
+  EXPECT_TRUE(windows.windows.at(window.Wnd).queue.empty());
+}
+
+TEST_F(DemoFrameTest, FrameInWhichTheMusicEndsIsStillDrawnAndRequestsQuit) {
+  DemoClock = 56000.0;
+  audio.At(MusicChannel).State = platform::kAudioStopped;
+  const double position = FrameAt(57016.0, 57000.0);
+  EXPECT_FALSE(ProgramRunning);
+  const auto& queue = windows.windows.at(window.Wnd).queue;
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue.front().message, platform::WM_QUIT);
+  EXPECT_DOUBLE_EQ(DemoClock, 56000.0 + position - 57000.0);
+  EXPECT_GT(DemoClock, 56000.0);
+  EXPECT_EQ(gl.Count("Clear"), 1u);
+  EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneGreets"});
+  EXPECT_EQ(window.LastTime, position);
+}
+
+TEST_F(DemoFrameTest, AMusicStreamThatNeverExistedEndsTheShowAfterOneFrame) {
+  MusicChannel = 0;
+  FrameAt(0.0, 0.0);
+  EXPECT_FALSE(ProgramRunning);
+  EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneFarlitet"});
+}
+
+}  // namespace

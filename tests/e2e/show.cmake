@@ -1,0 +1,44 @@
+# The show from start to end: through the framework with the real audio layer
+# (which falls back to a silent clock on a machine without a sound device), and
+# offline through vostrel-capture with the show's own assets.
+
+# Fixture assets with music of a few seconds, so the run is short.
+set(show_fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/show_fixtures)
+set(show_music_seconds 3)
+set(show_anim_names
+  ANIMS_FARLITET ANIMS_GETEN ANIMS_BRASMOLOGO ANIMS_NAKENTJEJ ANIMS_KATT ANIMS_BLOMMA
+  ANIMS_BAA ANIMS_VOSTREL ANIMS_ADEMOBY ANIMS_CREDITS ANIMS_GREETS ANIMS_BRASMO)
+list(TRANSFORM show_anim_names PREPEND ${show_fixture_dir}/ OUTPUT_VARIABLE show_fixture_files)
+add_custom_command(
+  OUTPUT ${show_fixture_files} ${show_fixture_dir}/MP3_MUSIK ${show_fixture_dir}/WAV_BAA
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${show_fixture_dir}
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/demo/make_fixtures.py ${show_fixture_dir}
+  COMMAND sox -q -n -r 44100 -c 2 -b 16 ${show_fixture_dir}/music.wav
+          synth ${show_music_seconds} sine 220 vol 0.2
+  COMMAND lame --quiet -b 192 ${show_fixture_dir}/music.wav ${show_fixture_dir}/MP3_MUSIK
+  COMMAND sox -q -n -r 8000 -c 1 -b 16 -t wav ${show_fixture_dir}/WAV_BAA synth 1.7 sine 300 vol 0.3
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/demo/make_fixtures.py
+  COMMENT "Short show fixtures")
+add_custom_target(show_fixtures DEPENDS ${show_fixture_files} ${show_fixture_dir}/MP3_MUSIK)
+list(TRANSFORM show_fixture_files REPLACE "^.*/" "" OUTPUT_VARIABLE show_fixture_names)
+vostrel_resource_table(show_fixture_resources
+  DIR ${show_fixture_dir}
+  NAMES ${show_fixture_names} MP3_MUSIK WAV_BAA
+  DEPENDS show_fixtures)
+
+add_executable(vostrel-show-fixtures ${CMAKE_CURRENT_LIST_DIR}/show_run.cpp)
+target_link_libraries(vostrel-show-fixtures PRIVATE vostrel_demo show_fixture_resources)
+add_test(NAME e2e.show_plays_to_the_end_of_its_music
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/show_plays_to_end.sh $<TARGET_FILE:vostrel-show-fixtures>
+          ${show_music_seconds})
+set_tests_properties(e2e.show_plays_to_the_end_of_its_music PROPERTIES TIMEOUT 90)
+
+# With the show's own drawings and music: a frame in the middle of the show is
+# repeatable byte for byte.
+if(EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.cmake AND
+   EXISTS ${CMAKE_SOURCE_DIR}/assets/music/assets.cmake)
+  add_test(NAME e2e.show_capture_is_repeatable
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/demo/capture_twice.sh $<TARGET_FILE:vostrel-capture>
+            ${CMAKE_CURRENT_BINARY_DIR}/show_capture_twice)
+  set_tests_properties(e2e.show_capture_is_repeatable PROPERTIES TIMEOUT 120)
+endif()

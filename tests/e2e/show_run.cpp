@@ -1,0 +1,7 @@
+// The show through the real window framework and the real audio layer, started
+// without the setup dialog (a 320 x 240 window), with fixture assets whose music
+// is a few seconds long. It must end by itself when the music ends.
+#include "demo/demo.h"
+#include "glwindow/gl_window.h"
+
+int main() { return RunGLWindow(nullptr, ShowHooks()) == 0 ? 0 : 1; }

@@ -1,0 +1,44 @@
+#include "tools/capture/progress_bar.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace {
+constexpr int kBarWidth = 30;
+constexpr std::uint64_t kRedrawNs = 100'000'000;
+}  // namespace
+
+ProgressBar::ProgressBar(long total)
+    : total_(std::max(total, 1L)),
+      startNs_(platform::MonotonicNanos()),
+      terminal_(isatty(2) != 0) {}
+
+void ProgressBar::Update(long done) {
+  if (!terminal_) return;
+  const std::uint64_t now = platform::MonotonicNanos();
+  if (now - lastDrawNs_ < kRedrawNs) return;
+  lastDrawNs_ = now;
+  Draw(done);
+}
+
+void ProgressBar::Finish() {
+  Draw(total_);
+  std::fputc('\n', stderr);
+}
+
+void ProgressBar::Draw(long done) {
+  done = std::min(done, total_);
+  const double seconds = (platform::MonotonicNanos() - startNs_) / 1e9;
+  const double fps = seconds > 0 ? done / seconds : 0.0;
+  const long left = fps > 0 ? static_cast<long>((total_ - done) / fps + 0.5) : 0;
+  const int filled = static_cast<int>(kBarWidth * done / total_);
+  const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
+  std::fprintf(stderr, "\r[%s] %ld/%ld frames  %.1f fps  %ld:%02ld left ", bar.c_str(), done,
+               total_, fps, left / 60, left % 60);
+  std::fflush(stderr);
+}

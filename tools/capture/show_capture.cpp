@@ -1,0 +1,92 @@
+#include "tools/capture/show_capture.h"
+
+#include <cmath>
+
+#include "demo/demo.h"
+#include "demo/demo_state.h"
+#include "platform/audio.h"
+#include "platform/gl_api.h"
+#include "platform/random.h"
+
+namespace {
+
+// The reseed clock of a capture: a value from the music time of the frame and
+// how many re-rolls it has had, instead of the machine's counter.
+double ReseedFrameMs = 0.0;
+std::uint32_t ReseedsInFrame = 0;
+
+std::uint32_t CaptureReseedClock() {
+  const auto micros = static_cast<std::uint64_t>(std::llround(ReseedFrameMs * 1000.0));
+  std::uint64_t mixed = micros * 0x9E3779B97F4A7C15ull + ++ReseedsInFrame * 0xBF58476D1CE4E5B9ull;
+  mixed ^= mixed >> 31;
+  return static_cast<std::uint32_t>(mixed);
+}
+
+// A GL that draws nothing, for the frames a jump runs through.
+gl::Api SilentApi() {
+  gl::Api api = gl::RealApi();
+  api.Color4f = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
+  api.Begin = [](GLenum) {};
+  api.Vertex3f = [](GLfloat, GLfloat, GLfloat) {};
+  api.End = [] {};
+  api.LoadIdentity = [] {};
+  api.Translatef = [](GLfloat, GLfloat, GLfloat) {};
+  api.Rotatef = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
+  api.LineWidth = [](GLfloat) {};
+  api.Flush = [] {};
+  api.Clear = [](GLbitfield) {};
+  return api;
+}
+
+}  // namespace
+
+ShowCapture::ShowCapture(int width, int height) : surface_(width, height) {
+  platform::SetAudioSystem(&audio_);
+  platform::SetReseedClock(CaptureReseedClock);
+  platform::Randomize(0);
+
+  window_.Keys = &keys_;
+  window_.Width = width;
+  window_.Height = height;
+  window_.Visible = true;
+  ApplyViewport(width, height);
+
+  ProgramRunning = true;
+  DemoClock = 0.0;
+  DemoInit(window_, keys_);
+  // The virtual music starts at 0 with the first frame, so no first-frame jump.
+  window_.LastTime = 0.0;
+}
+
+ShowCapture::~ShowCapture() {
+  DemoShutdown();
+  platform::SetReseedClock(nullptr);
+  platform::SetAudioSystem(nullptr);
+}
+
+void ShowCapture::Frame(double musicMs, bool drawn) {
+  audio_.SetTime(musicMs);
+  ReseedFrameMs = musicMs;
+  ReseedsInFrame = 0;
+  if (drawn) {
+    DemoFrame();
+  } else {
+    const gl::Api saved = gl::api;
+    gl::api = SilentApi();
+    DemoFrame();
+    gl::api = saved;
+  }
+}
+
+void ShowCapture::JumpTo(double musicMs, double fps) {
+  for (long frame = 0;; ++frame) {
+    const double at = frame * 1000.0 / fps;
+    if (at >= musicMs) break;
+    Frame(at, false);
+  }
+  Frame(musicMs, true);
+}
+
+double ShowCapture::MusicLengthMs() {
+  return audio_.BytesToSeconds(MusicChannel, audio_.Length(MusicChannel)) * 1000.0;
+}
