@@ -66,6 +66,11 @@ TEST(Preview, GrowsToShowPointsOffTheCanvasAndLightsTheStrokes) {
   };
   EXPECT_GT(at(8 + 25 * 2, 8 + 5 * 2), 200);  // on the stroke, off the canvas
   EXPECT_EQ(at(8 + 10 * 2, 8 + 2 * 2), 0);    // inside the canvas, away from it
+
+  // As the show draws it, the 20 x 10 canvas becomes a square.
+  const Image shown = RenderPreview(Encode(d), 2, true);
+  EXPECT_EQ(shown.width, 30 * 1 + 16);
+  EXPECT_EQ(shown.height, 10 * 2 + 16);
 }
 
 }  // namespace

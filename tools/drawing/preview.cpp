@@ -50,7 +50,7 @@ Rgb StrokeColour(std::size_t index) {
 
 }  // namespace
 
-Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit) {
+Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit, bool asShown) {
   std::int32_t width = 0, height = 0;
   const auto strokes = DecodeStrokes(animation, &width, &height);
   std::int32_t maxX = width, maxY = height;
@@ -61,11 +61,12 @@ Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit) 
     }
   const int margin = 8;
   const double k = pixelsPerUnit;
+  const double kx = asShown && width > 0 ? k * height / width : k;
   Image img;
-  img.width = static_cast<int>(maxX * k) + 2 * margin;
+  img.width = static_cast<int>(maxX * kx) + 2 * margin;
   img.height = static_cast<int>(maxY * k) + 2 * margin;
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
-  auto X = [&](double x) { return margin + x * k; };
+  auto X = [&](double x) { return margin + x * kx; };
   auto Y = [&](double y) { return margin + y * k; };
 
   const Rgb grey{0.25, 0.25, 0.25};
