@@ -112,7 +112,10 @@ class Compiler {
   const HersheyFont& Font(const std::string& name) {
     auto found = fonts_.find(name);
     if (found == fonts_.end())
-      found = fonts_.emplace(name, std::make_unique<HersheyFont>(HersheyFont::Load(fontDir_ + "/" + name + ".jhf"))).first;
+      found = fonts_
+                  .emplace(name, std::make_unique<HersheyFont>(
+                                     HersheyFont::Load(fontDir_ + "/" + name + ".jhf")))
+                  .first;
     return *found->second;
   }
 
@@ -156,12 +159,14 @@ class Compiler {
     // A hand closes a loop by running on a little past where it began.
     const double start = rng_.Unit() * 2.0 * kPi;
     const double sweep = 2.0 * kPi + overshoot_ * kPi / 180.0 * (0.5 + 0.5 * rng_.Unit());
-    const int pieces = std::max(12, static_cast<int>(std::max(rx, ry) * place_.scale * sweep / 3.0));
+    const int pieces =
+        std::max(12, static_cast<int>(std::max(rx, ry) * place_.scale * sweep / 3.0));
     Polyline line;
     for (int i = 0; i <= pieces; ++i) {
       const double a = start + sweep * i / pieces;
       const double x = rx * std::cos(a), y = ry * std::sin(a);
-      const Point local{cx + x * std::cos(tilt) - y * std::sin(tilt), cy + x * std::sin(tilt) + y * std::cos(tilt)};
+      const Point local{cx + x * std::cos(tilt) - y * std::sin(tilt),
+                        cy + x * std::sin(tilt) + y * std::cos(tilt)};
       line.push_back(place_.Apply(local));
     }
     Stroke(line);
@@ -205,16 +210,26 @@ class Compiler {
           Fail("'" + w + "' needs a number");
         }
       };
-      if (key == "font") font = &Font(value);
-      else if (key == "align" && (value == "left" || value == "center" || value == "right")) style.align = value[0];
-      else if (key == "spacing") style.spacing = number();
-      else if (key == "width") style.width = number();
-      else if (key == "slant") style.slant = number();
-      else if (key == "turn") style.turn = number();
-      else if (key == "scale") style.scale = number();
-      else if (key == "shift") style.shift = number();
-      else if (key == "join") style.join = number();
-      else Fail("unknown text setting '" + w + "'");
+      if (key == "font")
+        font = &Font(value);
+      else if (key == "align" && (value == "left" || value == "center" || value == "right"))
+        style.align = value[0];
+      else if (key == "spacing")
+        style.spacing = number();
+      else if (key == "width")
+        style.width = number();
+      else if (key == "slant")
+        style.slant = number();
+      else if (key == "turn")
+        style.turn = number();
+      else if (key == "scale")
+        style.scale = number();
+      else if (key == "shift")
+        style.shift = number();
+      else if (key == "join")
+        style.join = number();
+      else
+        Fail("unknown text setting '" + w + "'");
     }
     if (!haveText) Fail("'text' needs a quoted text");
     const Point at = place_.Apply({Num(0), Num(1)});

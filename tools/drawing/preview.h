@@ -12,6 +12,7 @@ namespace drawing {
 // where the pen comes down. The picture grows to show points off the canvas.
 // `asShown` squeezes a canvas that is not square to a square, as the show
 // draws it.
-Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit = 2, bool asShown = false);
+Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit = 2,
+                    bool asShown = false);
 
 }  // namespace drawing

@@ -28,7 +28,8 @@ int PreviewCommand(const SubcommandArgs& args, std::ostream&, std::ostream& err)
     err << "punktrita preview: cannot open " << files[0] << "\n";
     return 1;
   }
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
   try {
     drawing::WritePng(drawing::RenderPreview(bytes, 2, asShown), files[1]);
   } catch (const std::exception& e) {
