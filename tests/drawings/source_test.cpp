@@ -50,6 +50,10 @@ TEST(CompileSource, ReportsTheOffendingLine) {
       {"canvas 9 9\ntext 1 1 \"x\n", "line 2: unclosed quote"},
       {"  path M 0 0\n", "line 1: continuation without a statement"},
       {"canvas 9 9\ngap 1.5\n", "line 2: '1.5' is not a whole number"},
+      {"canvas 9 9\ngap -1\n", "line 2: 'gap' needs a count from 0 to 1000000"},
+      {"canvas 9 9\ntolerance nan\n", "line 2: 'nan' is not a number"},
+      {"canvas 9 9\n\n\npath M 0 0 L 1e12 0\n", "line 4: a point lies too far outside the canvas"},
+      {"canvas 9 9\ncircle 0 0 1e9\n", "line 2: a point lies too far outside the canvas"},
   };
   for (const Case& c : cases) {
     try {
