@@ -31,7 +31,8 @@ struct CanvasMapping {
     return Scale * ((double(std::uint32_t(x)) + dx) - Width / 2) / Width;
   }
   double Y(std::int32_t y, double dy) const {
-    return Scale * ((double(HeightInt - std::int64_t(std::uint32_t(y))) - dy) - Height / 2) / Height;
+    return Scale * ((double(HeightInt - std::int64_t(std::uint32_t(y))) - dy) - Height / 2) /
+           Height;
   }
 };
 

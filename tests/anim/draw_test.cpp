@@ -33,11 +33,16 @@ class DrawTest : public ::testing::Test {
 std::string Sequence(const gl::Recorder& recorder) {
   std::string out;
   for (const gl::RecordedCall& call : recorder.Calls()) {
-    if (call.name == "Color4f") out += 'c';
-    else if (call.name == "Vertex3f") out += 'v';
-    else if (call.name == "End") out += ']';
-    else if (call.name == "Begin") out += call.args[0] == GL_LINE_STRIP ? '[' : call.args[0] == GL_POINTS ? '{' : '?';
-    else out += "<" + call.name + ">";
+    if (call.name == "Color4f")
+      out += 'c';
+    else if (call.name == "Vertex3f")
+      out += 'v';
+    else if (call.name == "End")
+      out += ']';
+    else if (call.name == "Begin")
+      out += call.args[0] == GL_LINE_STRIP ? '[' : call.args[0] == GL_POINTS ? '{' : '?';
+    else
+      out += "<" + call.name + ">";
   }
   return out;
 }
@@ -78,9 +83,14 @@ TEST_F(DrawTest, LinePassOpensOneStripPerRunAndRevealsPointByPoint) {
       {"L exactly 1", twoStrokes, 0.25, "c[vv]"},
       {"marker first starts with one empty strip", {-2, 10, 20, 30, 40, -1, -1}, 1, "c[]c[vv]"},
       {"marker first, progress 0: the vertex is in the first strip with a point",
-       {-2, 10, 20, 30, 40, -1, -1}, 0, "c[]c[v]"},
+       {-2, 10, 20, 30, 40, -1, -1},
+       0,
+       "c[]c[v]"},
       {"two markers in a row", {10, 20, -2, -2, 30, 40, -1, -1}, 1, "c[v]c[]c[v]"},
-      {"single-point stroke issues one vertex", {10, 20, -2, 30, 40, 50, 60, -1, -1}, 1, "c[v]c[vv]"},
+      {"single-point stroke issues one vertex",
+       {10, 20, -2, 30, 40, 50, 60, -1, -1},
+       1,
+       "c[v]c[vv]"},
       {"18 markers before the frame end give 18 empty strips",
        Concat({10, 20, 30, 40}, Concat(std::vector<std::int32_t>(18, -2), {-1, -1})), 2,
        "c[vv]" + Repeat("c[]", 18)},
@@ -109,7 +119,8 @@ TEST_F(DrawTest, HalfOfSeventyOnePointsDrawsThirtySix) {
   const struct {
     double progress;
     std::size_t vertices, strips;  // strips of six points each; the reveal stops opening new ones
-  } cases[] = {{0.5, 36, 6}, {1, 71, 12}, {2, 71, 12}, {0, 1, 1}, {70.0 / 71, 71, 12}, {69.5 / 71, 70, 12}};
+  } cases[] = {{0.5, 36, 6}, {1, 71, 12},         {2, 71, 12},
+               {0, 1, 1},    {70.0 / 71, 71, 12}, {69.5 / 71, 70, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.progress);
     gl_.Clear();

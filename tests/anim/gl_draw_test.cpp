@@ -1,10 +1,9 @@
 // Draws a fixture through the real OpenGL in an offscreen SDL context and reads
 // the pixels back: the lines must be where the mapping puts them, and nowhere else.
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +68,8 @@ class OffscreenGL : public ::testing::Test {
     const std::string path = std::string(folder) + "/" + name + ".ppm";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
       std::fprintf(file, "P6 %d %d 255\n", kSize, kSize);
-      for (int row = kSize - 1; row >= 0; --row) std::fwrite(&pixels[row * kSize * 3], 1, kSize * 3, file);
+      for (int row = kSize - 1; row >= 0; --row)
+        std::fwrite(&pixels[row * kSize * 3], 1, kSize * 3, file);
       std::fclose(file);
     }
   }
@@ -83,7 +83,8 @@ int Lit(const std::vector<unsigned char>& pixels, int x, int y) {
   const int col = x * kSize / 100, row = kSize - y * kSize / 100;
   int best = 0;
   for (int r = row - 1; r <= row + 1; ++r) {
-    for (int c = col - 1; c <= col + 1; ++c) best = std::max(best, int(pixels[(r * kSize + c) * 3]));
+    for (int c = col - 1; c <= col + 1; ++c)
+      best = std::max(best, int(pixels[(r * kSize + c) * 3]));
   }
   return best;
 }
@@ -91,7 +92,8 @@ int Lit(const std::vector<unsigned char>& pixels, int x, int y) {
 }  // namespace
 
 TEST_F(OffscreenGL, DrawsTheStrokesWhereTheMappingPutsThem) {
-  PunktRitaAni cross("ANIMS_CROSS", true);  // horizontal at y 25 from x 10 to 90, vertical at x 75 from y 40 to 90
+  PunktRitaAni cross("ANIMS_CROSS",
+                     true);  // horizontal at y 25 from x 10 to 90, vertical at x 75 from y 40 to 90
   const struct {
     const char* name;
     double progress;
@@ -104,10 +106,12 @@ TEST_F(OffscreenGL, DrawsTheStrokesWhereTheMappingPutsThem) {
     const auto pixels = ReadBack();
     Dump(pixels, c.name[0] == 'a' ? "cross_all" : "cross_first");
     for (int x : {12, 30, 50, 88}) EXPECT_GT(Lit(pixels, x, 25), 200) << "horizontal at x " << x;
-    for (int y : {42, 60, 88}) EXPECT_EQ(Lit(pixels, 75, y) > 200, c.verticalShows) << "vertical at y " << y;
+    for (int y : {42, 60, 88})
+      EXPECT_EQ(Lit(pixels, 75, y) > 200, c.verticalShows) << "vertical at y " << y;
     // Black off the strokes: beyond their ends, the centre, and the mirror images
     // a missing y flip would give.
-    for (auto [x, y] : {std::pair{5, 25}, {95, 25}, {75, 95}, {75, 33}, {50, 50}, {50, 75}, {25, 60}}) {
+    for (auto [x, y] :
+         {std::pair{5, 25}, {95, 25}, {75, 95}, {75, 33}, {50, 50}, {50, 75}, {25, 60}}) {
       EXPECT_EQ(Lit(pixels, x, y), 0) << "at " << x << ", " << y;
     }
   }

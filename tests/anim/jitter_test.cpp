@@ -28,7 +28,8 @@ class JitterTest : public ::testing::Test {
   gl::Recorder gl_;  // keeps the draws off the real GL
 };
 
-void DrawOnce(PunktRitaAni& ani, double amplitude, double interval, double delta, std::int32_t frame = 0) {
+void DrawOnce(PunktRitaAni& ani, double amplitude, double interval, double delta,
+              std::int32_t frame = 0) {
   ani.Draw(frame, 2, {1, 1, 1, 1}, amplitude, interval, delta, false, nullptr, 1);
 }
 
@@ -38,7 +39,8 @@ PunktRitaAni Small() { return PunktRitaAni::FromBytes(Ani(100, 100, {10, 20, 30,
 
 TEST_F(JitterTest, CountdownFollowsShowTime) {
   PunktRitaAni ani = Small();
-  const double expected[] = {40, 40 - 1000.0 / 60, 40 - 2000.0 / 60, 40 - 3000.0 / 60, 40, 40 - 1000.0 / 60};
+  const double expected[] = {40, 40 - 1000.0 / 60, 40 - 2000.0 / 60, 40 - 3000.0 / 60,
+                             40, 40 - 1000.0 / 60};
   for (double countdown : expected) {
     DrawOnce(ani, 1, 40, 1000.0 / 60);
     EXPECT_NEAR(ani.Jitter.Countdown, countdown, 1e-9);
@@ -60,7 +62,11 @@ TEST_F(JitterTest, RerollsOnTheCallsTheIntervalGives) {
       {"interval 0: every call", 0, 1000.0 / 60, 4, {1, 2, 3, 4}},
       {"negative interval: every call", -5, 1000.0 / 60, 3, {1, 2, 3}},
       {"clock standing still: only the first", 40, 0, 6, {1}},
-      {"NaN interval restarts every call", std::numeric_limits<double>::quiet_NaN(), 16, 3, {1, 2, 3}},
+      {"NaN interval restarts every call",
+       std::numeric_limits<double>::quiet_NaN(),
+       16,
+       3,
+       {1, 2, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +87,8 @@ TEST_F(JitterTest, OnlyTheDrawnFrameIsRerolled) {
   DrawOnce(ani, 1, 40, 16, 1);
   EXPECT_EQ(ani.Jitter.Stale, (std::vector<bool>{true, false}));
   EXPECT_EQ(ani.Jitter.Offsets[0][0].DX, 0.0);
-  DrawOnce(ani, 1, 40, 16, 0);  // still within the interval: frame 0 rolls now, frame 1 keeps its offsets
+  DrawOnce(ani, 1, 40, 16,
+           0);  // still within the interval: frame 0 rolls now, frame 1 keeps its offsets
   EXPECT_EQ(reseeds, 2);
   EXPECT_EQ(ani.Jitter.Stale, (std::vector<bool>{false, false}));
 }

@@ -46,6 +46,7 @@ const std::vector<std::int32_t> kExampleBody = {10, 20, 30, 40, -2, 50, 60, 70, 
 }  // namespace
 
 TEST(Loader, IndexesFramesFromTheRawValues) {
+  // clang-format off
   const IndexCase cases[] = {
       {"the 76-byte example", Ani(100, 50, kExampleBody), 100, 50, {32, 72}, {10}},
       {"two frames", Ani(100, 50, {1, 2, -1, 3, 4, -1, -1}), 100, 50, {32, 44, 56}, {3, 3}},
@@ -57,6 +58,7 @@ TEST(Loader, IndexesFramesFromTheRawValues) {
       {"a later frame of one stroke-end marker",
        Ani(100, 50, {1, 2, -1, -2, -1, -1}), 100, 50, {32, 44, 52}, {3, 2}},
   };
+  // clang-format on
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectIndex(PunktRitaAni::FromBytes(c.bytes), c);

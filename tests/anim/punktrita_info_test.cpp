@@ -30,6 +30,7 @@ TEST(PunktritaInfo, TsvGivesOneRowPerFrame) {
   const InfoRun run = Info({"--tsv", example, two, cross, empty});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+  // clang-format off
   EXPECT_EQ(run.out,
             "file\tbytes\twidth\theight\tframes\tframe\tvalues\tmarkers\tstrokes\tpoints\txmin\txmax\tymin\tymax\n" +
                 example + "\t76\t100\t50\t1\t0\t9\t1\t2\t4\t10\t70\t20\t80\n" +
@@ -38,22 +39,27 @@ TEST(PunktritaInfo, TsvGivesOneRowPerFrame) {
                 // A leading marker makes an empty run: 2 markers, but 2 strokes with points.
                 cross + "\t80\t100\t100\t1\t0\t10\t2\t2\t4\t10\t90\t25\t90\n" +
                 empty + "\t40\t64\t48\t1\t0\t0\t0\t0\t0\t\t\t\t\n");
+  // clang-format on
 }
 
 TEST(PunktritaInfo, ReadableTableCarriesTheSameFigures) {
   const InfoRun run = Info({Fixture("ANIMS_EXAMPLE")});
   EXPECT_EQ(run.status, 0);
+  // clang-format off
   EXPECT_EQ(run.out, Fixture("ANIMS_EXAMPLE") +
                          ": 76 bytes, canvas 100 x 50, 1 frame\n"
                          "  frame  values  stroke-end markers  strokes with points  points      x range      y range\n"
                          "      0       9                   1                    2       4       10..70       20..80\n");
+  // clang-format on
 }
 
 TEST(PunktritaInfo, RefusedFileGivesTheLoadersMessageAndGoesOn) {
-  const InfoRun run = Info({"--tsv", Fixture("ANIMS_TRUNCATED"), Fixture("ANIMS_EXAMPLE"), "/no/such/file"});
+  const InfoRun run =
+      Info({"--tsv", Fixture("ANIMS_TRUNCATED"), Fixture("ANIMS_EXAMPLE"), "/no/such/file"});
   EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.err, Fixture("ANIMS_TRUNCATED") + ": Stream read error\n" +
-                         "/no/such/file: Cannot open file \"/no/such/file\". No such file or directory\n");
+  EXPECT_EQ(run.err,
+            Fixture("ANIMS_TRUNCATED") + ": Stream read error\n" +
+                "/no/such/file: Cannot open file \"/no/such/file\". No such file or directory\n");
   EXPECT_NE(run.out.find(Fixture("ANIMS_EXAMPLE") + "\t76\t"), std::string::npos);
 }
 

@@ -22,7 +22,8 @@ void PrintTable(const std::string& file, const PunktRitaAni& ani,
                 const std::vector<FrameStats>& frames, std::ostream& out) {
   out << file << ": " << ani.Data.Size() << " bytes, canvas " << ani.Width << " x " << ani.Height
       << ", " << frames.size() << (frames.size() == 1 ? " frame\n" : " frames\n");
-  out << "  frame  values  stroke-end markers  strokes with points  points      x range      y range\n";
+  out << "  frame  values  stroke-end markers  strokes with points  points      x range      y "
+         "range\n";
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const FrameStats& f = frames[i];
     const bool empty = f.points == 0;
@@ -38,8 +39,8 @@ void PrintTsv(const std::string& file, const PunktRitaAni& ani,
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const FrameStats& f = frames[i];
     out << file << '\t' << ani.Data.Size() << '\t' << ani.Width << '\t' << ani.Height << '\t'
-        << frames.size() << '\t' << i << '\t' << f.values << '\t' << f.markers << '\t'
-        << f.strokes << '\t' << f.points;
+        << frames.size() << '\t' << i << '\t' << f.values << '\t' << f.markers << '\t' << f.strokes
+        << '\t' << f.points;
     if (f.points == 0) {
       out << "\t\t\t\t\n";
     } else {
