@@ -41,7 +41,9 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-std::string Scratch(const std::string& name) { return std::string(DRAWING_SCRATCH_DIR) + "/" + name; }
+std::string Scratch(const std::string& name) {
+  return std::string(DRAWING_SCRATCH_DIR) + "/" + name;
+}
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -63,9 +65,10 @@ std::vector<std::string> InfoRow(const std::string& file) {
 std::vector<std::string> CompilerRow(const drawing::CompiledDrawing& compiled) {
   const drawing::DrawingStats s = drawing::Measure(compiled);
   std::vector<std::string> row;
-  for (long long v : {(long long)s.width, (long long)s.height, 1LL, 0LL, (long long)s.values,
-                      (long long)s.markers, (long long)s.strokes, (long long)s.points,
-                      (long long)s.min_x, (long long)s.max_x, (long long)s.min_y, (long long)s.max_y})
+  for (long long v :
+       {(long long)s.width, (long long)s.height, 1LL, 0LL, (long long)s.values,
+        (long long)s.markers, (long long)s.strokes, (long long)s.points, (long long)s.min_x,
+        (long long)s.max_x, (long long)s.min_y, (long long)s.max_y})
     row.push_back(std::to_string(v));
   return row;
 }
@@ -89,8 +92,9 @@ TEST_P(ShippedSource, BuildsTheSameBytesTwiceAndInfoReadsBackWhatWasWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedSource,
-                         testing::Values("farlitet", "geten", "brasmologo", "nakentjej", "katt", "blomma", "baa",
-                                         "vostrel", "ademoby", "credits", "greets", "brasmo"));
+                         testing::Values("farlitet", "geten", "brasmologo", "nakentjej", "katt",
+                                         "blomma", "baa", "vostrel", "ademoby", "credits", "greets",
+                                         "brasmo"));
 
 TEST(BuildCommand, EmptyRunsAndClampedPointsSurviveTheRoundTrip) {
   // Leading, inner and trailing empty runs; a path partly left of the canvas.
@@ -108,9 +112,9 @@ TEST(BuildCommand, EmptyRunsAndClampedPointsSurviveTheRoundTrip) {
   ASSERT_EQ(info.size(), 14u);
   EXPECT_EQ(std::vector<std::string>(info.begin() + 2, info.end()),
             CompilerRow(drawing::CompileSource(ReadText(source))));
-  EXPECT_EQ(info[7], "7");  // markers: 1 + 3 + 1 between the last two strokes + 2
-  EXPECT_EQ(info[8], "3");  // strokes with points
-  EXPECT_EQ(info[10], "0"); // x clamped at the canvas edge, never negative
+  EXPECT_EQ(info[7], "7");   // markers: 1 + 3 + 1 between the last two strokes + 2
+  EXPECT_EQ(info[8], "3");   // strokes with points
+  EXPECT_EQ(info[10], "0");  // x clamped at the canvas edge, never negative
 }
 
 TEST(BuildCommand, BadSourceNamesTheLineAndLeavesNoFile) {
@@ -132,7 +136,8 @@ TEST(BuildCommand, UsageAndMissingFiles) {
 }
 
 TEST(PreviewCommand, WritesAPngOfTheDrawing) {
-  const std::string source = Scratch("preview.drawing"), ani = Scratch("preview.ani"), png = Scratch("preview.png");
+  const std::string source = Scratch("preview.drawing"), ani = Scratch("preview.ani"),
+                    png = Scratch("preview.png");
   WriteText(source, "canvas 40 30\npath M 5 5 L 35 25\n");
   ASSERT_EQ(Command(BuildCommand, {source, ani}).status, 0);
   ASSERT_EQ(Command(PreviewCommand, {ani, png}).status, 0);
@@ -142,8 +147,8 @@ TEST(PreviewCommand, WritesAPngOfTheDrawing) {
   EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
   // IHDR: the canvas at two pixels a unit plus an 8 pixel margin each side.
   auto be32 = [&](std::size_t at) {
-    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
-           bytes[at + 3];
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+           std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
   };
   EXPECT_EQ(be32(16), 40u * 2 + 16);
   EXPECT_EQ(be32(20), 30u * 2 + 16);

@@ -1,11 +1,11 @@
 // The hand: a smooth wobble that stays within its amplitude, and a
 // simplification that keeps the line within its tolerance.
 
+#include "tools/drawing/hand.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "tools/drawing/hand.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ using namespace drawing;
 TEST(Hand, DensifyBoundsEverySegment) {
   const Polyline line = Densify({{0, 0}, {10, 0}, {10, 3}}, 2.0);
   ASSERT_EQ(line.size(), 1u + 5u + 2u);
-  for (std::size_t i = 1; i < line.size(); ++i) EXPECT_LE(Length(line[i] - line[i - 1]), 2.0 + 1e-9);
+  for (std::size_t i = 1; i < line.size(); ++i)
+    EXPECT_LE(Length(line[i] - line[i - 1]), 2.0 + 1e-9);
   EXPECT_DOUBLE_EQ(line.back().y, 3.0);
 }
 
@@ -56,7 +57,8 @@ TEST(Hand, SimplifyKeepsEndsAndStaysWithinTolerance) {
     double best = 1e9;
     for (std::size_t k = 1; k < simple.size(); ++k) {
       const Point a = simple[k - 1], d = simple[k] - a;
-      const double s = std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / (d.x * d.x + d.y * d.y), 0.0, 1.0);
+      const double s =
+          std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / (d.x * d.x + d.y * d.y), 0.0, 1.0);
       best = std::min(best, Length(p - (a + d * s)));
     }
     EXPECT_LE(best, tolerance + 1e-9);

@@ -1,12 +1,13 @@
 // Hershey faces as Debian ships them, and lettering set from them.
 
+#include "tools/drawing/lettering.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tools/drawing/compile.h"
 #include "tools/drawing/hershey.h"
-#include "tools/drawing/lettering.h"
 
 namespace {
 
@@ -17,10 +18,14 @@ using namespace drawing;
 std::string TinyFace() {
   std::string text;
   for (int c = 32; c <= 126; ++c) {
-    if (c == 'I') text += "12345  6MWRFRM RRPR[\n";         // x -5..5; (0,-12)-(0,-5), (0,-2)-(0,9)
-    else if (c == 'L') text += "12345  4MWNFN[V[\n";         // (-4,-12)-(-4,9)-(4,9)
-    else if (c == 'U') text += "12345  3MWN[V[\n";           // (-4,9)-(4,9), along the baseline
-    else text += "12345  1MW\n";
+    if (c == 'I')
+      text += "12345  6MWRFRM RRPR[\n";  // x -5..5; (0,-12)-(0,-5), (0,-2)-(0,9)
+    else if (c == 'L')
+      text += "12345  4MWNFN[V[\n";  // (-4,-12)-(-4,9)-(4,9)
+    else if (c == 'U')
+      text += "12345  3MWN[V[\n";  // (-4,9)-(4,9), along the baseline
+    else
+      text += "12345  1MW\n";
   }
   return text;
 }

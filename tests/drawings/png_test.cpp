@@ -1,5 +1,7 @@
 // The PNG writer and the preview, read back with zlib.
 
+#include "tools/drawing/png.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "tools/drawing/anim_file.h"
-#include "tools/drawing/png.h"
 #include "tools/drawing/preview.h"
 
 namespace {
@@ -16,7 +17,8 @@ namespace {
 using namespace drawing;
 
 std::uint32_t BE32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+  return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
+         std::uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
 TEST(Png, ChunksCarryValidCrcsAndThePixels) {
@@ -25,18 +27,21 @@ TEST(Png, ChunksCarryValidCrcsAndThePixels) {
   const std::string path = ::testing::TempDir() + "png_test.png";
   WritePng(image, path);
   std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
 
   std::vector<std::uint8_t> idat;
   std::vector<std::string> types;
   for (std::size_t at = 8; at + 12 <= file.size();) {
     const std::uint32_t length = BE32(file, at);
-    const std::string type(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8);
+    const std::string type(file.begin() + static_cast<long>(at) + 4,
+                           file.begin() + static_cast<long>(at) + 8);
     types.push_back(type);
     const uLong crc = crc32(0, file.data() + at + 4, length + 4);
     EXPECT_EQ(BE32(file, at + 8 + length), crc) << type;
-    if (type == "IDAT") idat.insert(idat.end(), file.begin() + static_cast<long>(at) + 8,
-                                    file.begin() + static_cast<long>(at + 8 + length));
+    if (type == "IDAT")
+      idat.insert(idat.end(), file.begin() + static_cast<long>(at) + 8,
+                  file.begin() + static_cast<long>(at + 8 + length));
     at += 12 + length;
   }
   EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
@@ -66,6 +71,11 @@ TEST(Preview, GrowsToShowPointsOffTheCanvasAndLightsTheStrokes) {
   };
   EXPECT_GT(at(8 + 25 * 2, 8 + 5 * 2), 200);  // on the stroke, off the canvas
   EXPECT_EQ(at(8 + 10 * 2, 8 + 2 * 2), 0);    // inside the canvas, away from it
+
+  // As the show draws it, the 20 x 10 canvas becomes a square.
+  const Image shown = RenderPreview(Encode(d), 2, true);
+  EXPECT_EQ(shown.width, 30 * 1 + 16);
+  EXPECT_EQ(shown.height, 10 * 2 + 16);
 }
 
 }  // namespace

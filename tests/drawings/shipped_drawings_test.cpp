@@ -48,14 +48,18 @@ std::int32_t ValueAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
 
 // Within a quarter of the design's figure.
 void ExpectNear(const char* what, double actual, double wanted) {
-  EXPECT_LE(std::abs(actual - wanted), 0.25 * wanted) << what << " " << actual << ", design " << wanted;
+  EXPECT_LE(std::abs(actual - wanted), 0.25 * wanted)
+      << what << " " << actual << ", design " << wanted;
 }
 
 // A range end may move by a quarter of the range's span.
-void ExpectRange(const char* what, std::uint32_t lo, std::uint32_t hi, std::uint32_t wantLo, std::uint32_t wantHi) {
+void ExpectRange(const char* what, std::uint32_t lo, std::uint32_t hi, std::uint32_t wantLo,
+                 std::uint32_t wantHi) {
   const double slack = 0.25 * (static_cast<double>(wantHi) - wantLo);
-  EXPECT_LE(std::abs(static_cast<double>(lo) - wantLo), slack) << what << " from " << lo << ", design " << wantLo;
-  EXPECT_LE(std::abs(static_cast<double>(hi) - wantHi), slack) << what << " to " << hi << ", design " << wantHi;
+  EXPECT_LE(std::abs(static_cast<double>(lo) - wantLo), slack)
+      << what << " from " << lo << ", design " << wantLo;
+  EXPECT_LE(std::abs(static_cast<double>(hi) - wantHi), slack)
+      << what << " to " << hi << ", design " << wantHi;
 }
 
 class ShippedDrawing : public testing::TestWithParam<Shipped> {};
@@ -93,12 +97,15 @@ TEST_P(ShippedDrawing, LoadsWithTheDesignsLayoutAndFigures) {
   while (ValueAt(bytes, 32 + 4 * static_cast<std::size_t>(leading)) == -2) ++leading;
   EXPECT_EQ(leading, want.leadingMarkers);
   int trailing = 0;
-  while (ValueAt(bytes, bytes.size() - 12 - 4 * static_cast<std::size_t>(trailing)) == -2) ++trailing;
+  while (ValueAt(bytes, bytes.size() - 12 - 4 * static_cast<std::size_t>(trailing)) == -2)
+    ++trailing;
   EXPECT_EQ(trailing, want.trailingMarkers);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedDrawing, testing::ValuesIn(kShipped),
-                         [](const testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Shipped>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ShippedDrawings, GoatReachesPastItsCanvas) {
   PunktRitaAni goat("ANIMS_GETEN", true);

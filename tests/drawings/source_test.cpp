@@ -45,10 +45,15 @@ TEST(CompileSource, ReportsTheOffendingLine) {
       {"canvas 9 9\n\npath L 1 1\n", "line 3: path data must start with M"},
       {"canvas 9 9\ntext 1 1 5 \"x\"\n", "line 2: 'text' before any 'font'"},
       {"canvas 9 9\nfont nosuchface\n", "line 2: cannot open font"},
-      {"canvas 9 9\nfont futural\ntext 1 1 5 wobbly=1 \"x\"\n", "line 3: unknown text setting 'wobbly=1'"},
+      {"canvas 9 9\nfont futural\ntext 1 1 5 wobbly=1 \"x\"\n",
+       "line 3: unknown text setting 'wobbly=1'"},
       {"canvas 9 9\ntext 1 1 \"x\n", "line 2: unclosed quote"},
       {"  path M 0 0\n", "line 1: continuation without a statement"},
       {"canvas 9 9\ngap 1.5\n", "line 2: '1.5' is not a whole number"},
+      {"canvas 9 9\ngap -1\n", "line 2: 'gap' needs a count from 0 to 1000000"},
+      {"canvas 9 9\ntolerance nan\n", "line 2: 'nan' is not a number"},
+      {"canvas 9 9\n\n\npath M 0 0 L 1e12 0\n", "line 4: a point lies too far outside the canvas"},
+      {"canvas 9 9\ncircle 0 0 1e9\n", "line 2: a point lies too far outside the canvas"},
   };
   for (const Case& c : cases) {
     try {
@@ -71,14 +76,14 @@ TEST(CompileSource, PlacesRoundsAndKeepsDotsVisible) {
   EXPECT_EQ(d.width, 100);
   EXPECT_EQ(d.height, 50);
   ASSERT_EQ(d.runs.size(), 2u);
-  EXPECT_EQ(d.runs[0].points,
-            (std::vector<CanvasPoint>{{10, 20}, {20, 20}, {20, 30}}));
+  EXPECT_EQ(d.runs[0].points, (std::vector<CanvasPoint>{{10, 20}, {20, 20}, {20, 30}}));
   // A stroke that comes down to one point keeps a second one, so it shows.
   EXPECT_EQ(d.runs[1].points, (std::vector<CanvasPoint>{{30, 31}, {31, 31}}));
 }
 
 TEST(CompileSource, SeedDecidesTheHand) {
-  const std::string body = "canvas 200 200\nwobble 3 30\nfont futural\nhand 5 0.1 3\ntext 10 100 40 \"Hand\"\n";
+  const std::string body =
+      "canvas 200 200\nwobble 3 30\nfont futural\nhand 5 0.1 3\ntext 10 100 40 \"Hand\"\n";
   const auto a = Encode(CompileSource("seed 1\n" + body));
   EXPECT_EQ(a, Encode(CompileSource("seed 1\n" + body)));
   EXPECT_NE(a, Encode(CompileSource("seed 2\n" + body)));

@@ -1,10 +1,10 @@
 // SVG path data as an artist's editor writes it.
 
+#include "tools/drawing/svg_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "tools/drawing/svg_path.h"
 
 namespace {
 
@@ -42,13 +42,15 @@ TEST(SvgPath, CubicStaysWithinFlatnessOfTheCurve) {
   // Every point of the true curve lies close to the polyline.
   for (int i = 0; i <= 200; ++i) {
     const double t = i / 200.0, u = 1 - t;
-    const Point c{u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x,
-                  u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y};
+    const Point c{
+        u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x,
+        u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y};
     double best = 1e9;
     for (std::size_t k = 1; k < line.size(); ++k) {
       const Point a = line[k - 1], b = line[k], d = b - a;
       const double len2 = d.x * d.x + d.y * d.y;
-      const double s = len2 > 0 ? std::clamp(((c.x - a.x) * d.x + (c.y - a.y) * d.y) / len2, 0.0, 1.0) : 0.0;
+      const double s =
+          len2 > 0 ? std::clamp(((c.x - a.x) * d.x + (c.y - a.y) * d.y) / len2, 0.0, 1.0) : 0.0;
       best = std::min(best, drawing::Length(c - (a + d * s)));
     }
     EXPECT_LE(best, 2 * flatness) << "t = " << t;

@@ -47,7 +47,8 @@ std::vector<std::uint8_t> Encode(const CompiledDrawing& drawing) {
     }
     if (afterPoint) Put(out, kStrokeEnd);
     for (const CanvasPoint& p : run.points) {
-      if (p.x < 0 || p.y < 0) throw FormatError("negative canvas coordinate would read as a marker");
+      if (p.x < 0 || p.y < 0)
+        throw FormatError("negative canvas coordinate would read as a marker");
       Put(out, p.x);
       Put(out, p.y);
     }
@@ -59,7 +60,7 @@ std::vector<std::uint8_t> Encode(const CompiledDrawing& drawing) {
 }
 
 std::vector<std::vector<CanvasPoint>> DecodeStrokes(std::span<const std::uint8_t> bytes,
-                                                     std::int32_t* width, std::int32_t* height) {
+                                                    std::int32_t* width, std::int32_t* height) {
   const std::int32_t first = Get(bytes, 0);
   if (width) *width = Get(bytes, 4);
   if (height) *height = Get(bytes, 8);

@@ -34,9 +34,9 @@ struct CompiledDrawing {
 struct DrawingStats {
   std::int32_t width = 0, height = 0;
   int frames = 0;
-  int values = 0;          // first frame's values without its frame-end marker
-  int markers = 0;         // stroke-end markers in the first frame
-  int strokes = 0;         // strokes of the first frame that hold points
+  int values = 0;   // first frame's values without its frame-end marker
+  int markers = 0;  // stroke-end markers in the first frame
+  int strokes = 0;  // strokes of the first frame that hold points
   int points = 0;
   std::int32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   bool operator==(const DrawingStats&) const = default;
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> Encode(const CompiledDrawing& drawing);
 
 // The strokes of the first frame, as a reader walks them (empty runs dropped).
 std::vector<std::vector<CanvasPoint>> DecodeStrokes(std::span<const std::uint8_t> bytes,
-                                                     std::int32_t* width, std::int32_t* height);
+                                                    std::int32_t* width, std::int32_t* height);
 
 DrawingStats Measure(std::span<const std::uint8_t> bytes);
 DrawingStats Measure(const CompiledDrawing& drawing);

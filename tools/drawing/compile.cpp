@@ -1,5 +1,6 @@
 #include "tools/drawing/compile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@ namespace drawing {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kFarthest = 1e6;  // canvas pixels
 
 // The state a source sets up as it goes: every setting holds for the
 // statements after it.
@@ -62,7 +64,9 @@ class Compiler {
     } else if (k == "gap") {
       Need(1);
       Run run;
-      run.markers = static_cast<int>(Int(0));
+      const long long markers = Int(0);
+      if (markers < 0 || markers > 1000000) Fail("'gap' needs a count from 0 to 1000000");
+      run.markers = static_cast<int>(markers);
       out_.runs.push_back(run);
     } else if (k == "path") {
       Path();
@@ -94,7 +98,8 @@ class Compiler {
     try {
       std::size_t used = 0;
       const double v = std::stod(current_->words.at(i), &used);
-      if (used != current_->words[i].size()) throw std::invalid_argument("trailing");
+      if (used != current_->words[i].size() || !std::isfinite(v))
+        throw std::invalid_argument("not a plain number");
       return v;
     } catch (const std::exception&) {
       Fail("'" + current_->words.at(i) + "' is not a number");
@@ -112,13 +117,22 @@ class Compiler {
   const HersheyFont& Font(const std::string& name) {
     auto found = fonts_.find(name);
     if (found == fonts_.end())
-      found = fonts_.emplace(name, std::make_unique<HersheyFont>(HersheyFont::Load(fontDir_ + "/" + name + ".jhf"))).first;
+      found = fonts_
+                  .emplace(name, std::make_unique<HersheyFont>(
+                                     HersheyFont::Load(fontDir_ + "/" + name + ".jhf")))
+                  .first;
     return *found->second;
   }
 
   // Densify, wobble, simplify, round: the one way every stroke reaches the canvas.
   void Stroke(const Polyline& line) {
     if (line.empty()) return;
+    // Far-off points are typing mistakes; they would also overflow the format's
+    // 32-bit coordinates or make the densified stroke enormous.
+    for (Point p : line) {
+      if (!(std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest))
+        Fail("a point lies too far outside the canvas");
+    }
     const double step = std::max(2.0, wobble_.wavelength / 8.0);
     const Polyline drawn = Simplify(ApplyWobble(Densify(line, step), wobble_, rng_), tolerance_);
     Run run;
@@ -156,12 +170,15 @@ class Compiler {
     // A hand closes a loop by running on a little past where it began.
     const double start = rng_.Unit() * 2.0 * kPi;
     const double sweep = 2.0 * kPi + overshoot_ * kPi / 180.0 * (0.5 + 0.5 * rng_.Unit());
-    const int pieces = std::max(12, static_cast<int>(std::max(rx, ry) * place_.scale * sweep / 3.0));
+    // Pieces about 3 pixels long; far too large loops fail in Stroke anyway.
+    const double length = std::max(std::fabs(rx), std::fabs(ry)) * std::fabs(place_.scale) * sweep;
+    const int pieces = static_cast<int>(std::clamp(length / 3.0, 12.0, 20000.0));
     Polyline line;
     for (int i = 0; i <= pieces; ++i) {
       const double a = start + sweep * i / pieces;
       const double x = rx * std::cos(a), y = ry * std::sin(a);
-      const Point local{cx + x * std::cos(tilt) - y * std::sin(tilt), cy + x * std::sin(tilt) + y * std::cos(tilt)};
+      const Point local{cx + x * std::cos(tilt) - y * std::sin(tilt),
+                        cy + x * std::sin(tilt) + y * std::cos(tilt)};
       line.push_back(place_.Apply(local));
     }
     Stroke(line);
@@ -205,16 +222,26 @@ class Compiler {
           Fail("'" + w + "' needs a number");
         }
       };
-      if (key == "font") font = &Font(value);
-      else if (key == "align" && (value == "left" || value == "center" || value == "right")) style.align = value[0];
-      else if (key == "spacing") style.spacing = number();
-      else if (key == "width") style.width = number();
-      else if (key == "slant") style.slant = number();
-      else if (key == "turn") style.turn = number();
-      else if (key == "scale") style.scale = number();
-      else if (key == "shift") style.shift = number();
-      else if (key == "join") style.join = number();
-      else Fail("unknown text setting '" + w + "'");
+      if (key == "font")
+        font = &Font(value);
+      else if (key == "align" && (value == "left" || value == "center" || value == "right"))
+        style.align = value[0];
+      else if (key == "spacing")
+        style.spacing = number();
+      else if (key == "width")
+        style.width = number();
+      else if (key == "slant")
+        style.slant = number();
+      else if (key == "turn")
+        style.turn = number();
+      else if (key == "scale")
+        style.scale = number();
+      else if (key == "shift")
+        style.shift = number();
+      else if (key == "join")
+        style.join = number();
+      else
+        Fail("unknown text setting '" + w + "'");
     }
     if (!haveText) Fail("'text' needs a quoted text");
     const Point at = place_.Apply({Num(0), Num(1)});

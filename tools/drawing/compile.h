@@ -12,6 +12,7 @@ inline constexpr const char* kDefaultFontDir = "/usr/share/hershey-fonts";
 // Turns the text of a drawing source into a compiled drawing. The result
 // depends on nothing but the text and the font files: same source, same bytes.
 // Errors (SourceError, PathError, FontError) name the offending line.
-CompiledDrawing CompileSource(const std::string& text, const std::string& fontDir = kDefaultFontDir);
+CompiledDrawing CompileSource(const std::string& text,
+                              const std::string& fontDir = kDefaultFontDir);
 
 }  // namespace drawing

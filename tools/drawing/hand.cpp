@@ -65,7 +65,8 @@ Polyline Densify(const Polyline& line, double step) {
   for (std::size_t i = 1; i < line.size(); ++i) {
     const Point a = line[i - 1], b = line[i];
     const int pieces = std::max(1, static_cast<int>(std::ceil(Length(b - a) / step)));
-    for (int k = 1; k <= pieces; ++k) out.push_back(a + (b - a) * (static_cast<double>(k) / pieces));
+    for (int k = 1; k <= pieces; ++k)
+      out.push_back(a + (b - a) * (static_cast<double>(k) / pieces));
   }
   return out;
 }

@@ -8,8 +8,8 @@ namespace drawing {
 // How a stroke is disturbed so that it looks traced by hand: a slow, smooth
 // drift of the pen (never per-point noise, which reads as shaky).
 struct Wobble {
-  double amplitude = 0.0;   // largest displacement, canvas pixels
-  double wavelength = 60.0; // distance along the stroke between two bends, pixels
+  double amplitude = 0.0;    // largest displacement, canvas pixels
+  double wavelength = 60.0;  // distance along the stroke between two bends, pixels
 };
 
 // Inserts points so that no segment is longer than `step`, letting the

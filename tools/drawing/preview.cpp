@@ -15,9 +15,11 @@ struct Rgb {
 // Soft-edged round-capped segment, blended by keeping the brighter value.
 void Segment(Image& img, double ax, double ay, double bx, double by, double radius, Rgb c) {
   const int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - radius - 1)));
-  const int x1 = std::min(img.width - 1, static_cast<int>(std::ceil(std::max(ax, bx) + radius + 1)));
+  const int x1 =
+      std::min(img.width - 1, static_cast<int>(std::ceil(std::max(ax, bx) + radius + 1)));
   const int y0 = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - radius - 1)));
-  const int y1 = std::min(img.height - 1, static_cast<int>(std::ceil(std::max(ay, by) + radius + 1)));
+  const int y1 =
+      std::min(img.height - 1, static_cast<int>(std::ceil(std::max(ay, by) + radius + 1)));
   const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
@@ -28,7 +30,8 @@ void Segment(Image& img, double ax, double ay, double bx, double by, double radi
       if (cover <= 0) continue;
       std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
       const double v[3] = {c.r, c.g, c.b};
-      for (int k = 0; k < 3; ++k) p[k] = std::max(p[k], static_cast<std::uint8_t>(std::lround(255 * cover * v[k])));
+      for (int k = 0; k < 3; ++k)
+        p[k] = std::max(p[k], static_cast<std::uint8_t>(std::lround(255 * cover * v[k])));
     }
   }
 }
@@ -39,18 +42,24 @@ Rgb StrokeColour(std::size_t index) {
   const double f = h - std::floor(h);
   const double lo = 0.45, hi = 1.0, up = lo + (hi - lo) * f, down = hi - (hi - lo) * f;
   switch (static_cast<int>(h)) {
-    case 0: return {hi, up, lo};
-    case 1: return {down, hi, lo};
-    case 2: return {lo, hi, up};
-    case 3: return {lo, down, hi};
-    case 4: return {up, lo, hi};
-    default: return {hi, lo, down};
+    case 0:
+      return {hi, up, lo};
+    case 1:
+      return {down, hi, lo};
+    case 2:
+      return {lo, hi, up};
+    case 3:
+      return {lo, down, hi};
+    case 4:
+      return {up, lo, hi};
+    default:
+      return {hi, lo, down};
   }
 }
 
 }  // namespace
 
-Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit) {
+Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit, bool asShown) {
   std::int32_t width = 0, height = 0;
   const auto strokes = DecodeStrokes(animation, &width, &height);
   std::int32_t maxX = width, maxY = height;
@@ -61,11 +70,12 @@ Image RenderPreview(std::span<const std::uint8_t> animation, int pixelsPerUnit) 
     }
   const int margin = 8;
   const double k = pixelsPerUnit;
+  const double kx = asShown && width > 0 ? k * height / width : k;
   Image img;
-  img.width = static_cast<int>(maxX * k) + 2 * margin;
+  img.width = static_cast<int>(maxX * kx) + 2 * margin;
   img.height = static_cast<int>(maxY * k) + 2 * margin;
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
-  auto X = [&](double x) { return margin + x * k; };
+  auto X = [&](double x) { return margin + x * kx; };
   auto Y = [&](double y) { return margin + y * k; };
 
   const Rgb grey{0.25, 0.25, 0.25};

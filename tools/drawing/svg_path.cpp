@@ -16,9 +16,9 @@ double ChordDistance(Point p, Point a, Point b) {
 }
 
 // Splits until the control points hug the chord; depth caps pathological input.
-void FlattenCubic(Point p0, Point p1, Point p2, Point p3, double flatness, int depth, Polyline& out) {
-  if (depth >= 18 ||
-      std::max(ChordDistance(p1, p0, p3), ChordDistance(p2, p0, p3)) <= flatness) {
+void FlattenCubic(Point p0, Point p1, Point p2, Point p3, double flatness, int depth,
+                  Polyline& out) {
+  if (depth >= 18 || std::max(ChordDistance(p1, p0, p3), ChordDistance(p2, p0, p3)) <= flatness) {
     out.push_back(p3);
     return;
   }
@@ -33,7 +33,8 @@ class Reader {
   explicit Reader(std::string_view text) : text_(text) {}
 
   void SkipSeparators() {
-    while (pos_ < text_.size() && (std::isspace(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == ','))
+    while (pos_ < text_.size() &&
+           (std::isspace(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == ','))
       ++pos_;
   }
   bool AtEnd() {
@@ -104,16 +105,26 @@ std::vector<Polyline> FlattenSvgPath(std::string_view data, double flatness) {
         // Pairs after a moveto are implicit linetos.
         previous = rel ? 'l' : 'L';
         continue;
-      case 'L': line(base + in.Pair()); lastControl = current; break;
-      case 'H': line({(rel ? current.x : 0.0) + in.Number(), current.y}); lastControl = current; break;
-      case 'V': line({current.x, (rel ? current.y : 0.0) + in.Number()}); lastControl = current; break;
+      case 'L':
+        line(base + in.Pair());
+        lastControl = current;
+        break;
+      case 'H':
+        line({(rel ? current.x : 0.0) + in.Number(), current.y});
+        lastControl = current;
+        break;
+      case 'V':
+        line({current.x, (rel ? current.y : 0.0) + in.Number()});
+        lastControl = current;
+        break;
       case 'C': {
         const Point c1 = base + in.Pair(), c2 = base + in.Pair(), p = base + in.Pair();
         cubic(c1, c2, p);
         break;
       }
       case 'S': {
-        const bool smooth = previous == 'C' || previous == 'c' || previous == 'S' || previous == 's';
+        const bool smooth =
+            previous == 'C' || previous == 'c' || previous == 'S' || previous == 's';
         const Point c1 = smooth ? current + (current - lastControl) : current;
         const Point c2 = base + in.Pair(), p = base + in.Pair();
         cubic(c1, c2, p);
@@ -125,7 +136,8 @@ std::vector<Polyline> FlattenSvgPath(std::string_view data, double flatness) {
         break;
       }
       case 'T': {
-        const bool smooth = previous == 'Q' || previous == 'q' || previous == 'T' || previous == 't';
+        const bool smooth =
+            previous == 'Q' || previous == 'q' || previous == 'T' || previous == 't';
         const Point q = smooth ? current + (current - lastControl) : current;
         quadratic(q, base + in.Pair());
         break;

@@ -37,7 +37,8 @@ int BuildCommand(const SubcommandArgs& args, std::ostream&, std::ostream& err) {
     const std::string partial = files[1] + ".part";
     {
       std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
       if (!out) throw std::runtime_error("cannot write " + partial);
     }
     if (std::rename(partial.c_str(), files[1].c_str()) != 0)
