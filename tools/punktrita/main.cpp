@@ -11,6 +11,9 @@ namespace {
 
 const Subcommand kSubcommands[] = {
     {"info", "[--tsv] FILE...", "print the statistics of animation files", InfoCommand},
+    {"build", "SOURCE OUT [--fonts DIR]", "compile a drawing source into an animation file",
+     BuildCommand},
+    {"preview", "[--as-shown] FILE OUT.png", "draw an animation file as a still picture", PreviewCommand},
 };
 
 int Usage(std::ostream& err) {

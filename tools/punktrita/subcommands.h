@@ -19,3 +19,9 @@ struct Subcommand {
 
 // Statistics of animation files, as the loader sees them.
 int InfoCommand(const SubcommandArgs& args, std::ostream& out, std::ostream& err);
+
+// Compiles a drawing source into an animation file (tools/drawing).
+int BuildCommand(const SubcommandArgs& args, std::ostream& out, std::ostream& err);
+
+// Draws an animation file's first frame as a PNG still.
+int PreviewCommand(const SubcommandArgs& args, std::ostream& out, std::ostream& err);
