@@ -61,7 +61,7 @@ double GlottalFlow(double phase) {
 // the quavering "-aa" and the falling end.
 constexpr Point kPitch[] = {{0.0, 230}, {0.07, 250}, {0.18, 310}, {0.55, 300}, {0.62, 270},
                             {0.72, 320}, {1.2, 305}, {1.55, 250}, {1.7, 240}};
-constexpr Point kLoudness[] = {{0.0, 0.0}, {0.02, 0.18}, {0.07, 0.2}, {0.1, 1.0}, {0.55, 0.9},
+constexpr Point kLoudness[] = {{0.0, 0.0}, {0.02, 0.3}, {0.07, 0.34}, {0.1, 1.0}, {0.55, 0.9},
                                {0.64, 0.45}, {0.74, 0.95}, {1.25, 0.8}, {1.58, 0.0}, {1.7, 0.0}};
 constexpr Point kVibratoDepth[] = {{0.0, 0.0}, {0.2, 0.015}, {0.6, 0.025}, {0.75, 0.06}, {1.5, 0.07}};
 // Formant frequencies: closed lips pull every formant down; "aa" opens the jaw
