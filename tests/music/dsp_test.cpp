@@ -1,0 +1,127 @@
+#include "tools/synth/dsp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "tools/synth/automation.h"
+#include "tools/synth/effects.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Power of one whole-hertz frequency in a one-second signal (Goertzel), as a
+// share of the signal's mean square.
+double PowerAt(const std::vector<double>& x, double freq) {
+  const double w = 2.0 * synth::kPi * freq / kRate, c = 2.0 * std::cos(w);
+  double s1 = 0.0, s2 = 0.0;
+  for (double v : x) {
+    const double s0 = v + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
+  return 2.0 * (re * re + im * im) / (static_cast<double>(x.size()) * x.size());
+}
+
+// Everything that is not a harmonic of `freq` below Nyquist is aliasing, in dB
+// relative to the whole signal.
+double AliasingDb(const std::vector<double>& x, double freq) {
+  double total = 0.0;
+  for (double v : x) total += v * v;
+  total /= static_cast<double>(x.size());
+  double harmonics = 0.0;
+  for (double f = freq; f < kRate / 2.0; f += freq) harmonics += PowerAt(x, f);
+  return 10.0 * std::log10((total - harmonics) / total);
+}
+
+std::vector<double> OneSecond(const std::function<double()>& next) {
+  std::vector<double> x(kRate);
+  for (double& v : x) v = next();
+  return x;
+}
+
+TEST(Oscillator, BandLimitedWavesAliasFarLessThanNaiveOnes) {
+  for (double freq : {880.0, 1760.0, 3520.0}) {
+    double phase = 0.0;
+    const double naive = AliasingDb(OneSecond([&] {
+                                      const double v = 2.0 * phase - 1.0;
+                                      phase = std::fmod(phase + freq / kRate, 1.0);
+                                      return v;
+                                    }),
+                                    freq);
+    synth::Oscillator saw, square;
+    const double blep_saw =
+        AliasingDb(OneSecond([&] { return saw.Next(synth::Wave::kSaw, freq, kRate); }), freq);
+    const double blep_square = AliasingDb(
+        OneSecond([&] { return square.Next(synth::Wave::kSquare, freq, kRate, 0.5); }), freq);
+    std::printf("%.0f Hz aliasing: naive saw %.1f dB, PolyBLEP saw %.1f dB, square %.1f dB\n", freq,
+                naive, blep_saw, blep_square);
+    EXPECT_GT(naive, -25.0);  // the measurement sees aliasing where there is plenty
+    // Two-sample PolyBLEP: about 15 dB less aliasing, most of what is left
+    // folds down from near Nyquist to the top octave, where the voices' filters sit.
+    EXPECT_LT(blep_saw, naive - 14.0);
+    EXPECT_LT(blep_square, naive - 14.0);
+  }
+}
+
+TEST(Svf, LowpassPassesBelowCutoffAndCutsAbove) {
+  for (const auto& [freq, low, high] :
+       {std::tuple{100.0, -1.0, 1.0}, std::tuple{8000.0, -40.0, -30.0}}) {
+    synth::Svf filter;
+    synth::Oscillator tone;
+    double in = 0.0, out = 0.0;
+    for (int i = 0; i < kRate / 2; ++i) {
+      const double x = tone.Next(synth::Wave::kSine, freq, kRate);
+      const double y = filter.Process(x, 1000.0, 0.0, kRate).low;
+      if (i > kRate / 10) {
+        in += x * x;
+        out += y * y;
+      }
+    }
+    const double gain = 10.0 * std::log10(out / in);
+    EXPECT_GT(gain, low) << freq;
+    EXPECT_LT(gain, high) << freq;
+  }
+}
+
+TEST(Automation, RampsThenHoldsWhereItEnded) {
+  synth::Automation a(0.25);
+  a.AddRamp(100, 200, 0.0, 1.0);
+  a.AddRamp(300, 400, 2.0, 4.0);
+  EXPECT_EQ(a.At(0), 0.25);
+  EXPECT_EQ(a.At(99), 0.25);
+  EXPECT_EQ(a.At(100), 0.0);
+  EXPECT_DOUBLE_EQ(a.At(150), 0.5);
+  EXPECT_EQ(a.At(250), 1.0);
+  EXPECT_DOUBLE_EQ(a.At(350), 3.0);
+  EXPECT_EQ(a.At(100000), 4.0);
+}
+
+TEST(Limiter, KeepsEverySampleUnderTheCeilingAndLeavesQuietPassagesAlone) {
+  const long n = kRate;
+  synth::StereoBuffer mix(n);
+  for (long i = 0; i < n; ++i) {
+    // A quiet tone with loud bursts: single-sample spikes and a sustained block.
+    double v = 0.1 * std::sin(i * 0.05);
+    if (i % 5000 == 2500) v = 3.0;
+    if (i > 30000 && i < 32000) v = 1.8 * std::sin(i * 0.3);
+    mix.left[i] = static_cast<float>(v);
+    mix.right[i] = static_cast<float>(-v * 0.5);
+  }
+  const synth::StereoBuffer original = mix;
+  synth::Limit(mix, -2.0, 0.05, kRate);
+  const double ceiling = synth::DbToGain(-2.0);
+  double peak = 0.0;
+  for (long i = 0; i < n; ++i)
+    peak = std::fmax(peak, std::fmax(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
+  EXPECT_LE(peak, ceiling + 1e-6);
+  EXPECT_GT(peak, ceiling * 0.95);  // limited, not just turned down
+  // Far from any burst (before the first spike's look-ahead) nothing changes.
+  for (long i = 0; i < 2000; ++i) ASSERT_EQ(mix.left[i], original.left[i]) << i;
+}
+
+}  // namespace

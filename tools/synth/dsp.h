@@ -1,0 +1,149 @@
+#pragma once
+// The building blocks every instrument is made of: band-limited oscillators,
+// envelopes and filters. All run at one sample rate given per call.
+#include <cmath>
+#include <numbers>
+
+namespace synth {
+
+constexpr double kPi = std::numbers::pi;
+
+inline double NoteFrequency(double midi_note) {
+  return 440.0 * std::exp2((midi_note - 69.0) / 12.0);
+}
+inline double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+
+// PolyBLEP residual: subtracting it at each discontinuity removes most of the
+// aliasing a naive saw or pulse would fold back into the audible band.
+inline double PolyBlep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1.0;
+  }
+  if (t > 1.0 - dt) {
+    t = (t - 1.0) / dt;
+    return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+enum class Wave { kSine, kSaw, kSquare, kTriangle };
+
+class Oscillator {
+ public:
+  void SetPhase(double phase) { phase_ = phase - std::floor(phase); }
+  // One sample at frequency `freq` (Hz) for sample rate `rate`.
+  double Next(Wave wave, double freq, double rate, double pulse_width = 0.5) {
+    const double dt = std::fmin(freq / rate, 0.5);
+    const double t = phase_;
+    double out = 0.0;
+    switch (wave) {
+      case Wave::kSine:
+        out = std::sin(2.0 * kPi * t);
+        break;
+      case Wave::kSaw:
+        out = 2.0 * t - 1.0 - PolyBlep(t, dt);
+        break;
+      case Wave::kSquare:
+      case Wave::kTriangle: {
+        double t2 = t + 1.0 - pulse_width;
+        t2 -= std::floor(t2);
+        out = (t < pulse_width ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(t2, dt);
+        if (wave == Wave::kTriangle) {
+          // A leaky integral of the band-limited square is a band-limited triangle.
+          integrator_ = dt * 4.0 * out + (1.0 - dt * 0.05) * integrator_;
+          out = integrator_;
+        }
+        break;
+      }
+    }
+    phase_ += dt;
+    if (phase_ >= 1.0) phase_ -= 1.0;
+    return out;
+  }
+
+ private:
+  double phase_ = 0.0;
+  double integrator_ = 0.0;
+};
+
+// Attack, decay, sustain, release; times in seconds. The decay and release are
+// exponential, which is what makes plucks and drums sound natural.
+struct Adsr {
+  double attack = 0.005;
+  double decay = 0.2;
+  double sustain = 1.0;
+  double release = 0.1;
+
+  // Level at `t` seconds after the note started, with the key released at `gate` seconds.
+  double Level(double t, double gate) const {
+    if (t < 0.0) return 0.0;
+    const double held = std::fmin(t, gate);
+    double level;
+    if (held < attack) {
+      level = held / attack;
+    } else {
+      level = sustain + (1.0 - sustain) * std::exp(-(held - attack) / std::fmax(decay, 1e-4) * 4.0);
+    }
+    if (t > gate) level *= std::exp(-(t - gate) / std::fmax(release, 1e-4) * 4.0);
+    return level;
+  }
+  // Seconds after the release until the envelope is inaudible.
+  double Tail() const { return release * 3.5; }
+};
+
+// Zero-delay-feedback state-variable filter (trapezoidal integration): stays
+// stable and in tune while its cutoff is swept every sample.
+class Svf {
+ public:
+  struct Out {
+    double low, band, high;
+  };
+  struct Coefficients {
+    double a1, a2, a3, k;
+  };
+  // Computing the coefficients costs a tangent: voices that sweep the cutoff
+  // refresh them every few samples rather than every sample.
+  static Coefficients Tune(double cutoff, double resonance, double rate) {
+    cutoff = std::fmin(std::fmax(cutoff, 10.0), rate * 0.45);
+    const double g = std::tan(kPi * cutoff / rate);
+    const double k = 2.0 - 2.0 * std::fmin(std::fmax(resonance, 0.0), 0.98);
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    return {a1, g * a1, g * g * a1, k};
+  }
+  Out Process(double x, const Coefficients& c) {
+    const double v3 = x - ic2_;
+    const double v1 = c.a1 * ic1_ + c.a2 * v3;
+    const double v2 = ic2_ + c.a2 * ic1_ + c.a3 * v3;
+    ic1_ = 2.0 * v1 - ic1_;
+    ic2_ = 2.0 * v2 - ic2_;
+    return {v2, v1, x - c.k * v1 - v2};
+  }
+  Out Process(double x, double cutoff, double resonance, double rate) {
+    return Process(x, Tune(cutoff, resonance, rate));
+  }
+
+ private:
+  double ic1_ = 0.0, ic2_ = 0.0;
+};
+
+class OnePole {
+ public:
+  double Lowpass(double x, double cutoff, double rate) {
+    // Callers mostly keep one cutoff: the exponential is only redone when it changes.
+    if (cutoff != cutoff_ || rate != rate_) {
+      cutoff_ = cutoff;
+      rate_ = rate;
+      a_ = 1.0 - std::exp(-2.0 * kPi * cutoff / rate);
+    }
+    z_ += a_ * (x - z_);
+    return z_;
+  }
+  double Highpass(double x, double cutoff, double rate) { return x - Lowpass(x, cutoff, rate); }
+
+ private:
+  double z_ = 0.0;
+  double cutoff_ = -1.0, rate_ = 0.0, a_ = 0.0;
+};
+
+}  // namespace synth
