@@ -34,8 +34,10 @@ class AudioSystem {
   virtual void SetVolume(AudioStream stream, int percent) = 0;  // 0..100
   // Starts or resumes; with restart false a playing stream is left as it is.
   virtual void Play(AudioStream stream, bool restart) = 0;
-  // Audible position in bytes of the decoded stream.
+  // Audible position in bytes of the decoded stream, which is kept as 16-bit
+  // stereo at the output rate (4 bytes a frame); 0 for an unknown stream.
   virtual std::uint64_t Position(AudioStream stream) = 0;
+  // Seconds of `bytes` of that stream; -1 for an unknown stream.
   virtual double BytesToSeconds(AudioStream stream, std::uint64_t bytes) = 0;
   // kAudioPlaying only while the stream plays; kAudioStopped for stream 0.
   virtual int IsActive(AudioStream stream) = 0;

@@ -77,8 +77,8 @@ void SdlAudio::Callback(void* userdata, Uint8* out, int length) {
   const auto frames = static_cast<std::uint32_t>(length / kBytesPerFrame);
   const std::size_t samples = std::min<std::size_t>(frames * 2, self->scratch_.size());
   self->device_clock_->OnCallback(self->handed_, frames, MonotonicNanos());
-  self->mixer_.Render(std::span(reinterpret_cast<std::int16_t*>(out), samples),
-                      self->scratch_, self->handed_);
+  self->mixer_.Render(std::span(reinterpret_cast<std::int16_t*>(out), samples), self->scratch_,
+                      self->handed_);
   // A callback longer than the opened size (SDL never does this) is padded with silence.
   std::memset(out + samples * 2, 0, static_cast<std::size_t>(length) - samples * 2);
   self->handed_ += frames;

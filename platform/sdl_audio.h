@@ -65,9 +65,9 @@ class SdlAudio : public AudioSystem {
   SDL_AudioDeviceID device_ = 0;
   AudioMixer mixer_;
   std::unique_ptr<AudibleClock> device_clock_;  // device output
-  std::vector<std::int32_t> scratch_;            // sized at open: the callback never allocates
-  std::uint64_t handed_ = 0;                     // frames handed to the device
-  std::uint64_t silent_start_ns_ = 0;            // silent output: when output frame 0 was heard
+  std::vector<std::int32_t> scratch_;           // sized at open: the callback never allocates
+  std::uint64_t handed_ = 0;                    // frames handed to the device
+  std::uint64_t silent_start_ns_ = 0;           // silent output: when output frame 0 was heard
 };
 
 }  // namespace platform

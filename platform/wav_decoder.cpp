@@ -30,8 +30,8 @@ bool ParseFormat(std::span<const std::uint8_t> chunk, Format& format) {
   format.rate = U32(&chunk[4]);
   format.block_align = U16(&chunk[12]);
   format.bits = U16(&chunk[14]);
-  return (format.channels == 1 || format.channels == 2) && (format.bits == 8 || format.bits == 16) &&
-         format.rate > 0 && format.rate <= 384000 &&
+  return (format.channels == 1 || format.channels == 2) &&
+         (format.bits == 8 || format.bits == 16) && format.rate > 0 && format.rate <= 384000 &&
          format.block_align == format.channels * format.bits / 8;
 }
 
@@ -77,9 +77,8 @@ std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes) {
   pcm.rate = static_cast<int>(format->rate);
   pcm.samples.resize(frames * format->channels);
   for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
-    pcm.samples[i] = format->bits == 8
-                         ? static_cast<std::int16_t>((data[i] - 128) * 256)
-                         : static_cast<std::int16_t>(U16(&data[2 * i]));
+    pcm.samples[i] = format->bits == 8 ? static_cast<std::int16_t>((data[i] - 128) * 256)
+                                       : static_cast<std::int16_t>(U16(&data[2 * i]));
   }
   return pcm;
 }

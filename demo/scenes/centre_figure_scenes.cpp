@@ -45,6 +45,8 @@ void OnCircle(Figure& F, double Angle, double Radius) {
   F.Position.SetY(Radius * std::sin(Angle));
 }
 
+// The path tables read row by row, as they are designed.
+// clang-format off
 const PathRow kFarlitetPath[] = {
     {0, 0, [](double P, Figure& F) { F.Position.SetX(3); F.Alpha = P; }},
     {1, 1, [](double P, Figure& F) { F.Position.SetX(3 - (P - 1) * 3); }},
@@ -70,6 +72,7 @@ const PathRow kGetenPath[] = {
     {17, 20, [](double P, Figure& F) { OnCircle(F, (P - 17) * 2 * kPi - kPi / 2, 2.5); F.Alpha = 0.4; }},
     {21, 21, [](double P, Figure& F) { F.Position.SetX((P - 21) * 3); F.Alpha = 0.4 - (P - 21) * 0.4; }},
 };
+// clang-format on
 
 //                          slot line  colour         scale jitter interval
 constexpr SceneLook kFarlitet{0, 2.0, 1.0, 1.0, 1.0, 2.0, 1.0, 40};

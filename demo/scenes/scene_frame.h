@@ -17,16 +17,17 @@ namespace scenes {
 constexpr double PatternMs(double Pattern) { return Pattern * 16000.0 / 7.0; }
 
 // P, the pattern position of DemoClock: DemoClock / (1000/7) / 16, evaluated as
-// DemoClock * 7 / 16000 because that form gives back the exact pattern for a clock
-// set to a boundary in ms (11 and 11.3 among them), so n = Trunc(P) and the sound
-// cue's test agree with the ms windows there.
+// DemoClock * 7 / 16000. For a clock set to a boundary in ms that form gives the
+// pattern back exactly at every whole pattern where a path changes its row, and at
+// 11.3, so n = Trunc(P) and the sound cue's test agree with the ms windows there;
+// the other form gives 10.999... at pattern 11, and no insert on that frame.
 double PatternPosition();
 
 // DemoClock against a pattern boundary.
-bool ClockBefore(double Pattern);   // DemoClock <  Pattern
-bool ClockFrom(double Pattern);     // DemoClock >= Pattern
-bool ClockAfter(double Pattern);    // DemoClock >  Pattern
-bool ClockUpTo(double Pattern);     // DemoClock <= Pattern
+bool ClockBefore(double Pattern);  // DemoClock <  Pattern
+bool ClockFrom(double Pattern);    // DemoClock >= Pattern
+bool ClockAfter(double Pattern);   // DemoClock >  Pattern
+bool ClockUpTo(double Pattern);    // DemoClock <= Pattern
 
 // A unless A > B, then B; an unordered comparison (NaN) gives A.
 constexpr double Min(double A, double B) { return A > B ? B : A; }

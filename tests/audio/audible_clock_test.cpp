@@ -1,12 +1,12 @@
 // The callback accounting against a simulated device: a speaker that plays
 // frame f at f / rate seconds, and callbacks that come two periods ahead of it,
 // some of them late.
+#include "platform/audible_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-
-#include "platform/audible_clock.h"
 
 namespace platform {
 namespace {
@@ -38,16 +38,18 @@ TEST(AudibleClock, FollowsTheSpeakerSmoothlyWithoutRunningAhead) {
     const double heard = clock.Heard(now);
     const double speaker = (now - start_ns) * double(kRate) / 1e9 - 2.0 * kPeriod;
     if (speaker > 0) {
-      ASSERT_LE(heard, speaker + 1) << "ahead of the speaker at " << (now - start_ns) / 1e6 << " ms";
+      ASSERT_LE(heard, speaker + 1)
+          << "ahead of the speaker at " << (now - start_ns) / 1e6 << " ms";
       worst_behind_ms = std::max(worst_behind_ms, (speaker - heard) * 1000 / kRate);
     }
     ASSERT_GE(heard, previous) << "went back";
-    if (previous > 0) largest_step_ms = std::max(largest_step_ms, (heard - previous) * 1000 / kRate);
+    if (previous > 0)
+      largest_step_ms = std::max(largest_step_ms, (heard - previous) * 1000 / kRate);
     previous = heard;
   }
   std::printf("at most %.2f ms behind the speaker; largest step in 1 ms: %.2f ms\n",
               worst_behind_ms, largest_step_ms);
-  EXPECT_LT(worst_behind_ms, 4.0);     // the late callbacks' 3 ms
+  EXPECT_LT(worst_behind_ms, 4.0);          // the late callbacks' 3 ms
   EXPECT_LT(largest_step_ms, 1000.0 / 60);  // finer than a picture frame
 }
 

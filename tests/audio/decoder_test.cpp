@@ -182,24 +182,39 @@ TEST(WavDecoder, DamagedOrUnsupportedHeaders) {
       {"good", {}, 4},
       {"float samples", With([](WavFields& f) { f.format = 3; }), -1},
       {"no channels", With([](WavFields& f) { f.channels = 0; }), -1},
-      {"three channels", With([](WavFields& f) { f.channels = 3; f.block_align = 6; }), -1},
+      {"three channels", With([](WavFields& f) {
+         f.channels = 3;
+         f.block_align = 6;
+       }),
+       -1},
       {"rate 0", With([](WavFields& f) { f.rate = 0; }), -1},
-      {"24 bits", With([](WavFields& f) { f.bits = 24; f.block_align = 3; }), -1},
+      {"24 bits", With([](WavFields& f) {
+         f.bits = 24;
+         f.block_align = 3;
+       }),
+       -1},
       {"block align wrong", With([](WavFields& f) { f.block_align = 4; }), -1},
       {"fmt too short", With([](WavFields& f) { f.fmt_size = 14; }), -1},
       {"fmt size past the end", With([](WavFields& f) { f.fmt_size = 0xFFFFFFF0; }), -1},
       {"no fmt", With([](WavFields& f) { f.with_fmt = false; }), -1},
       {"no data", With([](WavFields& f) { f.with_data = false; }), -1},
-      {"empty data", With([](WavFields& f) { f.data.clear(); f.data_size = 0; }), -1},
+      {"empty data", With([](WavFields& f) {
+         f.data.clear();
+         f.data_size = 0;
+       }),
+       -1},
       {"data size past the end", With([](WavFields& f) { f.data_size = 0xFFFFFFFF; }), 4},
-      {"data shorter than a frame",
-       With([](WavFields& f) { f.data = {1}; f.data_size = 1; }), -1},
-      {"odd chunk before fmt",
-       With([](WavFields& f) { f.before_fmt = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0}; }),
+      {"data shorter than a frame", With([](WavFields& f) {
+         f.data = {1};
+         f.data_size = 1;
+       }),
+       -1},
+      {"odd chunk before fmt", With([](WavFields& f) {
+         f.before_fmt = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+       }),
        4},
       {"chunk before fmt past the end",
-       With([](WavFields& f) { f.before_fmt = {'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0x7F}; }),
-       -1},
+       With([](WavFields& f) { f.before_fmt = {'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0x7F}; }), -1},
   };
   for (const WavCase& c : cases) {
     const auto pcm = DecodeWav(MakeWav(c.fields));
@@ -216,8 +231,8 @@ TEST(DecodeStream, TellsTheFormatsApartAndRefusesTheRest) {
   EXPECT_TRUE(DecodeStream(FindResource("MP3_TONE"), 44100));
   EXPECT_TRUE(DecodeStream(FindResource("WAV_TONE"), 44100));
   const std::string text = "RIFF but not a wave file at all";
-  EXPECT_FALSE(DecodeStream({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                            44100));
+  EXPECT_FALSE(
+      DecodeStream({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 44100));
   EXPECT_FALSE(DecodeStream({}, 44100));
 }
 

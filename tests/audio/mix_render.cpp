@@ -2,9 +2,10 @@
 // and listen to: the 4 s MP3 tone at full volume, and from 1 s on the 8 kHz
 // effect tone at 60, mixed in device-sized chunks as the SDL callback does.
 //
-//   audio_mix_render out.wav
+//   audio_mix_render out.wav [music-volume effect-volume]
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -20,8 +21,8 @@ void Put(std::ofstream& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s out.wav\n", argv[0]);
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: %s out.wav [music-volume effect-volume]\n", argv[0]);
     return 2;
   }
   constexpr int kRate = 44100;
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
   platform::AudioMixer mixer(kRate, platform::AudioMixer::Timing::kDevice);
   const auto music = mixer.Add(*platform::DecodeStream(platform::FindResource("MP3_TONE"), kRate));
   const auto effect = mixer.Add(*platform::DecodeStream(platform::FindResource("WAV_TONE"), kRate));
-  mixer.SetVolume(effect, 60);
+  mixer.SetVolume(music, argc == 4 ? std::atoi(argv[2]) : 100);
+  mixer.SetVolume(effect, argc == 4 ? std::atoi(argv[3]) : 60);
   mixer.Play(music, false, 0);
 
   std::vector<std::int16_t> mixed;

@@ -1,6 +1,8 @@
 // The real audio system without a sound device. SDL's dummy driver counts as no
 // device, so the silent output must carry the streams by the monotonic clock;
 // the device path itself is driven through the dummy driver on request.
+#include "platform/sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 #include "platform/clock.h"
 #include "platform/resources.h"
-#include "platform/sdl_audio.h"
 
 namespace platform {
 namespace {
@@ -54,8 +55,9 @@ TEST_F(SdlAudioTest, WithoutADeviceTheSilentOutputTracksTheWallClock) {
     const std::uint64_t after = MonotonicNanos();
     ASSERT_GE(position_ms, Ms(before - after_play) - 0.05);
     ASSERT_LE(position_ms, Ms(after - before_play) + 0.05);
-    worst_ms = std::max(worst_ms, std::abs(position_ms - Ms((before + after) / 2 -
-                                                                (before_play + after_play) / 2)));
+    worst_ms =
+        std::max(worst_ms,
+                 std::abs(position_ms - Ms((before + after) / 2 - (before_play + after_play) / 2)));
     if (previous_ms >= 0) {
       // Continuous, not in steps: the position moves by the time between the
       // readings, no more, and moves whenever time has passed.
@@ -73,9 +75,10 @@ TEST_F(SdlAudioTest, WithoutADeviceTheSilentOutputTracksTheWallClock) {
     ++samples;
     std::this_thread::sleep_for(std::chrono::milliseconds(4));
   }
-  std::printf("silent output over %.0f ms, %d readings: at most %.3f ms from the wall clock, "
-              "largest step %.2f ms\n",
-              previous_ms, samples, worst_ms, largest_step_ms);
+  std::printf(
+      "silent output over %.0f ms, %d readings: at most %.3f ms from the wall clock, "
+      "largest step %.2f ms\n",
+      previous_ms, samples, worst_ms, largest_step_ms);
   EXPECT_GT(previous_ms, 3000);
 
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -96,6 +99,21 @@ TEST_F(SdlAudioTest, PlayWithoutRestartKeepsTheStreamGoing) {
   EXPECT_GE(audio.Position(effect), before);
   EXPECT_GT(before, 4u * 44100 * 150 / 1000);
   EXPECT_EQ(audio.IsActive(0), kAudioStopped);
+}
+
+// Whatever this machine offers (a sound card, or nothing), the default output
+// starts and carries a stream.
+TEST(SdlAudio, TheDefaultOutputPlaysOnThisMachine) {
+  SdlAudio audio;
+  ASSERT_TRUE(audio.Init(-1, 44100));
+  std::printf("default output: %s\n", audio.silent() ? "silent (no sound device)" : "SDL device");
+  const AudioStream music = audio.CreateStream(FindResource("MP3_TONE"));
+  ASSERT_NE(music, 0u);
+  audio.Play(music, false);
+  EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(audio.Position(music), 0u);
+  EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
 }
 
 // The device path, through SDL's dummy driver: the callback mixes, and the
@@ -125,9 +143,10 @@ TEST_F(SdlAudioTest, TheDevicePathFollowsTheCallbacksSmoothly) {
     previous_ms = position_ms;
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
-  std::printf("device path: position behind the wall clock by at most %.1f ms "
-              "(two periods are 46 ms), largest step %.2f ms\n",
-              worst_ms, largest_step_ms);
+  std::printf(
+      "device path: position behind the wall clock by at most %.1f ms "
+      "(two periods are 46 ms), largest step %.2f ms\n",
+      worst_ms, largest_step_ms);
   EXPECT_GT(previous_ms, 1500) << "the callbacks must have carried the stream";
   EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
 }

@@ -1,9 +1,10 @@
 // The virtual audio system: streams from the real bytes, positions that follow
 // the time its caller sets, and its installation as the process-wide system.
+#include "platform/virtual_audio.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/resources.h"
-#include "platform/virtual_audio.h"
 
 namespace platform {
 namespace {

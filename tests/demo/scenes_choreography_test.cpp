@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,15 @@ struct Case {
   std::vector<ExpectedDrawing> Drawn;  // in drawing order
 };
 
+// gtest names a parameter by its bytes unless told otherwise.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name << " at P = " << c.P; }
+
 constexpr Rotation AboutZ(double Angle) { return {Angle, 0, 0, 1}; }
 constexpr Rotation AboutX(double Angle) { return {Angle, 1, 0, 0}; }
 constexpr std::optional<Rotation> kNoTurn;
 
+// One case a row.
+// clang-format off
 const Case kCases[] = {
     // The first centre figure: fade in at the right, slide, circle, spiral, forward, back, drift.
     {"FarlitetBelowMinusOneStandsAtDefault", SceneFarlitet, -1.0, {{kFarlitet, {{0, -2.5, -10}}, kNoTurn, 1.0, 2}}},
@@ -76,6 +82,7 @@ const Case kCases[] = {
     {"FarlitetSinksBackFromNearPlace", SceneFarlitet, 12.0, {{kFarlitet, {{0, 0, -5}}, kNoTurn, 1.0, 2}}},
     {"FarlitetBackBelowAtDimmedAlpha", SceneFarlitet, 13.0, {{kFarlitet, {{0, -2.5, -10}}, kNoTurn, 0.4, 2}}},
     {"FarlitetDriftsLeftFading", SceneFarlitet, 15.5, {{kFarlitet, {{-2.5, -2.5, -10}}, kNoTurn, 0.4 - 2.5 / 3 * 0.4, 2}}},
+    {"FarlitetAlmostGoneAtTheLeft", SceneFarlitet, 15.999, {{kFarlitet, {{-2.999, -2.5, -10}}, kNoTurn, 0.4 - 2.999 / 3 * 0.4, 2}}},
     // The second centre figure: enters at the left, circles counter-clockwise spinning clockwise.
     {"GetenEntersAtTheLeft", SceneGeten, 16.0, {{kGeten, {{-3, -2.5, -10}}, kNoTurn, 1.0, 2}}},
     {"GetenSlidesDimming", SceneGeten, 16.5, {{kGeten, {{-1.5, -2.5, -10}}, kNoTurn, 0.7, 2}}},
@@ -146,6 +153,7 @@ const Case kCases[] = {
     {"GreetsGoneAt23_9", SceneGreets, 23.9, {{kGreets, {{0, 0, -5}}, kNoTurn, 0.0, 1.0}}},
     {"GreetsNegativeAfter", SceneGreets, 24.0, {{kGreets, {{0, 0, -5}}, kNoTurn, -0.5625, 1.0}}},
 };
+// clang-format on
 
 class SceneChoreography : public ::testing::TestWithParam<Case> {};
 
@@ -192,7 +200,8 @@ TEST_P(SceneChoreography, DrawsAsDesigned) {
     EXPECT_NEAR(d.Colour[3], e.Alpha, 1e-6);
     // Slot, Scale, jitter amplitude and reveal, read from the strip: drawing i is the
     // (i+1)-th re-roll of the call, so it was rolled from the (i+1)-th seed.
-    const auto expected = ExpectedVertices(e.L, e.Progress, kFirstSeed + static_cast<std::uint32_t>(i));
+    const auto expected =
+        ExpectedVertices(e.L, e.Progress, kFirstSeed + static_cast<std::uint32_t>(i));
     ASSERT_EQ(d.Vertices.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
       EXPECT_NEAR(d.Vertices[k][0], expected[k][0], kTolerance) << "vertex " << k;
@@ -202,7 +211,9 @@ TEST_P(SceneChoreography, DrawsAsDesigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneChoreography, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return info.param.Name;
+                         });
 
 }  // namespace
 }  // namespace scenes_test

@@ -73,11 +73,11 @@ TEST(SceneShake, BlommaBoilsTwiceAsOftenAsTheOthers) {
     int ReRollsAfterThreeFrames;
   };
   const Case cases[] = {
-      {"Farlitet", SceneFarlitet, 5.0, 1, 1},   {"FarlitetInsert", SceneFarlitet, 11.1, 2, 2},
-      {"Geten", SceneGeten, 18.0, 1, 1},        {"BrasmoLogo", SceneBrasmoLogo, 2.6, 1, 1},
-      {"Katt", SceneKatt, 4.0, 1, 1},           {"Nakentjej", SceneNakentjej, 6.0, 1, 1},
-      {"Blomma", SceneBlomma, 10.0, 1, 2},      {"Vostrel", SceneVostrel, 14.0, 1, 1},
-      {"Ademoby", SceneAdemoby, 14.0, 2, 2},    {"Credits", SceneCredits, 18.0, 1, 1},
+      {"Farlitet", SceneFarlitet, 5.0, 1, 1}, {"FarlitetInsert", SceneFarlitet, 11.1, 2, 2},
+      {"Geten", SceneGeten, 18.0, 1, 1},      {"BrasmoLogo", SceneBrasmoLogo, 2.6, 1, 1},
+      {"Katt", SceneKatt, 4.0, 1, 1},         {"Nakentjej", SceneNakentjej, 6.0, 1, 1},
+      {"Blomma", SceneBlomma, 10.0, 1, 2},    {"Vostrel", SceneVostrel, 14.0, 1, 1},
+      {"Ademoby", SceneAdemoby, 14.0, 2, 2},  {"Credits", SceneCredits, 18.0, 1, 1},
       {"Greets", SceneGreets, 23.0, 1, 1},
   };
   FakeAudio audio;
