@@ -144,6 +144,11 @@ int main(int argc, char** argv) {
   try {
     ShowCapture show(options.width, options.height);
     if (options.atMs) {
+      // Past its end the music no longer moves the clock: there is no such moment.
+      if (*options.atMs > show.MusicLengthMs()) {
+        std::fprintf(stderr, "vostrel-capture: the show ends at %.0f ms\n", show.MusicLengthMs());
+        return 1;
+      }
       show.JumpTo(*options.atMs, kJumpFps);
       WritePng(options.out, show.Width(), show.Height(), show.Pixels());
     } else {
