@@ -1,3 +1,5 @@
+#include "tools/synth/dsp.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "tools/synth/automation.h"
-#include "tools/synth/dsp.h"
 #include "tools/synth/effects.h"
 
 namespace {
@@ -53,11 +54,12 @@ TEST(Oscillator, BandLimitedWavesAliasFarLessThanNaiveOnes) {
                                     }),
                                     freq);
     synth::Oscillator saw, square;
-    const double blep_saw = AliasingDb(OneSecond([&] { return saw.Next(synth::Wave::kSaw, freq, kRate); }), freq);
-    const double blep_square =
-        AliasingDb(OneSecond([&] { return square.Next(synth::Wave::kSquare, freq, kRate, 0.5); }), freq);
-    std::printf("%.0f Hz aliasing: naive saw %.1f dB, PolyBLEP saw %.1f dB, square %.1f dB\n", freq, naive, blep_saw,
-                blep_square);
+    const double blep_saw =
+        AliasingDb(OneSecond([&] { return saw.Next(synth::Wave::kSaw, freq, kRate); }), freq);
+    const double blep_square = AliasingDb(
+        OneSecond([&] { return square.Next(synth::Wave::kSquare, freq, kRate, 0.5); }), freq);
+    std::printf("%.0f Hz aliasing: naive saw %.1f dB, PolyBLEP saw %.1f dB, square %.1f dB\n", freq,
+                naive, blep_saw, blep_square);
     EXPECT_GT(naive, -25.0);  // the measurement sees aliasing where there is plenty
     // Two-sample PolyBLEP: about 15 dB less aliasing, most of what is left
     // folds down from near Nyquist to the top octave, where the voices' filters sit.
@@ -67,7 +69,8 @@ TEST(Oscillator, BandLimitedWavesAliasFarLessThanNaiveOnes) {
 }
 
 TEST(Svf, LowpassPassesBelowCutoffAndCutsAbove) {
-  for (const auto& [freq, low, high] : {std::tuple{100.0, -1.0, 1.0}, std::tuple{8000.0, -40.0, -30.0}}) {
+  for (const auto& [freq, low, high] :
+       {std::tuple{100.0, -1.0, 1.0}, std::tuple{8000.0, -40.0, -30.0}}) {
     synth::Svf filter;
     synth::Oscillator tone;
     double in = 0.0, out = 0.0;
@@ -113,7 +116,8 @@ TEST(Limiter, KeepsEverySampleUnderTheCeilingAndLeavesQuietPassagesAlone) {
   synth::Limit(mix, -2.0, 0.05, kRate);
   const double ceiling = synth::DbToGain(-2.0);
   double peak = 0.0;
-  for (long i = 0; i < n; ++i) peak = std::fmax(peak, std::fmax(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
+  for (long i = 0; i < n; ++i)
+    peak = std::fmax(peak, std::fmax(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
   EXPECT_LE(peak, ceiling + 1e-6);
   EXPECT_GT(peak, ceiling * 0.95);  // limited, not just turned down
   // Far from any burst (before the first spike's look-ahead) nothing changes.

@@ -1,9 +1,10 @@
+#include "tools/synth/instruments.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "tools/synth/instruments.h"
 #include "tools/synth/score.h"
 
 namespace {
@@ -35,9 +36,13 @@ TEST(Instruments, EveryKindSoundsWhereItIsPlacedAndDiesAway) {
       {Make("clap", {}), false},
       {Make("tom", {}), false},
       {Make("riser", {}), true},
-      {Make("synth", {{"sustain", "0.7"}, {"unison", "5"}, {"vibrato", "20"}, {"glide", "0.05"}}), true},
-      {Make("synth", {{"sustain", "0"}, {"decay", "0.1"}, {"wave", "square"}, {"filter", "bp"}}), false},
-      {Make("synth", {{"wave", "tri"}, {"mix2", "0.5"}, {"wave2", "sine"}, {"sub", "0.5"}, {"drive", "2"}}), true},
+      {Make("synth", {{"sustain", "0.7"}, {"unison", "5"}, {"vibrato", "20"}, {"glide", "0.05"}}),
+       true},
+      {Make("synth", {{"sustain", "0"}, {"decay", "0.1"}, {"wave", "square"}, {"filter", "bp"}}),
+       false},
+      {Make("synth",
+            {{"wave", "tri"}, {"mix2", "0.5"}, {"wave2", "sine"}, {"sub", "0.5"}, {"drive", "2"}}),
+       true},
   };
   const long start = kRate / 10, gate = kRate;
   const synth::Automation bright(0.0);
@@ -65,9 +70,11 @@ TEST(Instruments, UnknownKindsAndWavesAreScoreErrors) {
   synth::Rng noise(1);
   const synth::Automation bright(0.0);
   const synth::NoteEvent note{0, 100, {60.0}, 1.0, -1.0};
-  EXPECT_THROW(synth::RenderNote(Make("gong", {}), note, bright, kRate, noise, out), synth::ScoreError);
-  EXPECT_THROW(synth::RenderNote(Make("synth", {{"wave", "noise"}}), note, bright, kRate, noise, out),
+  EXPECT_THROW(synth::RenderNote(Make("gong", {}), note, bright, kRate, noise, out),
                synth::ScoreError);
+  EXPECT_THROW(
+      synth::RenderNote(Make("synth", {{"wave", "noise"}}), note, bright, kRate, noise, out),
+      synth::ScoreError);
 }
 
 }  // namespace

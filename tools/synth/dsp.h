@@ -8,7 +8,9 @@ namespace synth {
 
 constexpr double kPi = std::numbers::pi;
 
-inline double NoteFrequency(double midi_note) { return 440.0 * std::exp2((midi_note - 69.0) / 12.0); }
+inline double NoteFrequency(double midi_note) {
+  return 440.0 * std::exp2((midi_note - 69.0) / 12.0);
+}
 inline double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
 
 // PolyBLEP residual: subtracting it at each discontinuity removes most of the

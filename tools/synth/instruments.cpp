@@ -25,8 +25,10 @@ inline void Put(StereoBuffer& out, long i, double left, double right) {
 
 // Bass drum: a sine whose pitch falls fast from `sweep` to `pitch`, plus a short click.
 void Kick(const Settings& s, const NoteEvent& note, int rate, Rng& noise, StereoBuffer& out) {
-  const double pitch = s.Number("pitch", 48), sweep = s.Number("sweep", 190), sweep_time = s.Number("sweeptime", 0.035);
-  const double decay = s.Number("decay", 0.45), click = s.Number("click", 0.25), drive = s.Number("drive", 1.5);
+  const double pitch = s.Number("pitch", 48), sweep = s.Number("sweep", 190),
+               sweep_time = s.Number("sweeptime", 0.035);
+  const double decay = s.Number("decay", 0.45), click = s.Number("click", 0.25),
+               drive = s.Number("drive", 1.5);
   const long length = static_cast<long>(decay * 2.5 * rate);
   double phase = 0.0;
   OnePole click_filter;
@@ -34,8 +36,10 @@ void Kick(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stereo
     const double t = static_cast<double>(i) / rate;
     const double freq = pitch + (sweep - pitch) * std::exp(-t / sweep_time);
     phase += freq / rate;
-    const double body = std::sin(2.0 * kPi * phase) * std::exp(-t / decay * 1.6) * std::fmin(1.0, t / 0.0015 + 0.3);
-    const double tick = click_filter.Lowpass(noise.Bipolar(), 5000, rate) * click * std::exp(-t / 0.004);
+    const double body =
+        std::sin(2.0 * kPi * phase) * std::exp(-t / decay * 1.6) * std::fmin(1.0, t / 0.0015 + 0.3);
+    const double tick =
+        click_filter.Lowpass(noise.Bipolar(), 5000, rate) * click * std::exp(-t / 0.004);
     const double v = std::tanh(drive * (body + tick)) / std::tanh(drive) * note.velocity;
     Put(out, note.start + i, v, v);
   }
@@ -43,7 +47,8 @@ void Kick(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stereo
 
 // Snare: two damped tones for the shell and band-passed noise for the wires.
 void Snare(const Settings& s, const NoteEvent& note, int rate, Rng& noise, StereoBuffer& out) {
-  const double tone = s.Number("tone", 185), decay = s.Number("decay", 0.2), noise_level = s.Number("noise", 0.8);
+  const double tone = s.Number("tone", 185), decay = s.Number("decay", 0.2),
+               noise_level = s.Number("noise", 0.8);
   const double cutoff = s.Number("cutoff", 4500), tone_decay = s.Number("tonedecay", 0.07);
   const long length = static_cast<long>(decay * 3.0 * rate);
   double p1 = 0.0, p2 = 0.0;
@@ -54,18 +59,24 @@ void Snare(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stere
     const double bend = 1.0 + 0.5 * std::exp(-t / 0.01);
     p1 += tone * bend / rate;
     p2 += tone * 1.77 * bend / rate;
-    const double shell = (std::sin(2 * kPi * p1) + 0.5 * std::sin(2 * kPi * p2)) * std::exp(-t / tone_decay);
-    const double wires = low_cut.Highpass(band.Process(noise.Bipolar(), cutoff, 0.2, rate).band, 900, rate);
+    const double shell =
+        (std::sin(2 * kPi * p1) + 0.5 * std::sin(2 * kPi * p2)) * std::exp(-t / tone_decay);
+    const double wires =
+        low_cut.Highpass(band.Process(noise.Bipolar(), cutoff, 0.2, rate).band, 900, rate);
     const double attack = std::fmin(1.0, t / 0.0008);
-    const double v = attack * (0.55 * shell + noise_level * 1.6 * wires * std::exp(-t / decay * 1.4)) * note.velocity;
+    const double v = attack *
+                     (0.55 * shell + noise_level * 1.6 * wires * std::exp(-t / decay * 1.4)) *
+                     note.velocity;
     Put(out, note.start + i, v, v);
   }
 }
 
 // Hi-hat and cymbal: six detuned squares (a metallic cluster) mixed with noise,
 // high-passed. A hat decays in tens of milliseconds, a crash in seconds.
-void Metal(const Settings& s, const NoteEvent& note, int rate, Rng& noise, StereoBuffer& out, bool crash) {
-  const double decay = s.Number("decay", crash ? 1.8 : 0.05), cutoff = s.Number("cutoff", crash ? 5000 : 7500);
+void Metal(const Settings& s, const NoteEvent& note, int rate, Rng& noise, StereoBuffer& out,
+           bool crash) {
+  const double decay = s.Number("decay", crash ? 1.8 : 0.05),
+               cutoff = s.Number("cutoff", crash ? 5000 : 7500);
   const double metal = s.Number("metal", 0.5);
   static constexpr double kRatios[] = {2.0, 3.0, 4.16, 5.43, 6.79, 8.21};
   Oscillator partials[6];
@@ -74,9 +85,11 @@ void Metal(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stere
   for (long i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / rate;
     double cluster = 0.0;
-    for (int k = 0; k < 6; ++k) cluster += partials[k].Next(Wave::kSquare, 205.0 * kRatios[k], rate);
+    for (int k = 0; k < 6; ++k)
+      cluster += partials[k].Next(Wave::kSquare, 205.0 * kRatios[k], rate);
     const double x = metal * cluster / 6.0 + (1.0 - metal) * noise.Bipolar();
-    const double y = high2.Process(high1.Process(x, cutoff, 0.1, rate).high, cutoff, 0.1, rate).high;
+    const double y =
+        high2.Process(high1.Process(x, cutoff, 0.1, rate).high, cutoff, 0.1, rate).high;
     const double env = std::fmin(1.0, t / 0.0005) * std::exp(-t / decay);
     const double v = y * env * note.velocity * 1.5;
     Put(out, note.start + i, v, v);
@@ -94,7 +107,8 @@ void Clap(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stereo
     for (double at : {0.0, 0.011, 0.022}) {
       if (t >= at && t < at + 0.011) env = std::fmax(env, std::exp(-(t - at) / 0.004));
     }
-    const double v = band.Process(noise.Bipolar(), cutoff, 0.45, rate).band * env * note.velocity * 2.2;
+    const double v =
+        band.Process(noise.Bipolar(), cutoff, 0.45, rate).band * env * note.velocity * 2.2;
     Put(out, note.start + i, v, v);
   }
 }
@@ -110,7 +124,8 @@ void Tom(const Settings& s, const NoteEvent& note, int rate, StereoBuffer& out) 
   for (long i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / rate;
     phase += freq * (1.0 + 0.6 * std::exp(-t / 0.02)) / rate;
-    const double v = std::sin(2 * kPi * phase) * std::exp(-t / decay) * std::fmin(1.0, t / 0.001) * note.velocity;
+    const double v = std::sin(2 * kPi * phase) * std::exp(-t / decay) * std::fmin(1.0, t / 0.001) *
+                     note.velocity;
     Put(out, note.start + i, v * std::sqrt(0.5 * (1 - p)), v * std::sqrt(0.5 * (1 + p)));
   }
 }
@@ -132,7 +147,8 @@ void Riser(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stere
     const double pan = 0.5 + 0.4 * std::sin(2 * kPi * x * 1.5);
     const double l = left.Process(noise.Bipolar(), cutoff, res, rate).band;
     const double r = right.Process(noise.Bipolar(), cutoff * 1.03, res, rate).band;
-    Put(out, note.start + i, l * env * (1 - pan) * 2 * note.velocity, r * env * pan * 2 * note.velocity);
+    Put(out, note.start + i, l * env * (1 - pan) * 2 * note.velocity,
+        r * env * pan * 2 * note.velocity);
   }
 }
 
@@ -144,19 +160,25 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
   const double mix2 = s.Number("mix2", 0.0), detune2 = s.Number("detune2", 0.0);
   const int unison = std::clamp(static_cast<int>(s.Number("unison", 1)), 1, 9);
   const double spread = s.Number("spread", 12.0), width = s.Number("width", 0.8);
-  const double sub = s.Number("sub", 0.0), noise_level = s.Number("noise", 0.0), pw = s.Number("pw", 0.5);
-  const Adsr amp{s.Number("attack", 0.005), s.Number("decay", 0.3), s.Number("sustain", 0.7), s.Number("release", 0.15)};
-  const double cutoff = s.Number("cutoff", 2000), res = s.Number("res", 0.2), envmod = s.Number("envmod", 0.0);
+  const double sub = s.Number("sub", 0.0), noise_level = s.Number("noise", 0.0),
+               pw = s.Number("pw", 0.5);
+  const Adsr amp{s.Number("attack", 0.005), s.Number("decay", 0.3), s.Number("sustain", 0.7),
+                 s.Number("release", 0.15)};
+  const double cutoff = s.Number("cutoff", 2000), res = s.Number("res", 0.2),
+               envmod = s.Number("envmod", 0.0);
   const double fdecay = s.Number("fdecay", 0.25), keytrack = s.Number("keytrack", 0.5);
-  const double vibrato = s.Number("vibrato", 0.0), vibrate = s.Number("vibrate", 5.5), vibdelay = s.Number("vibdelay", 0.25);
-  const double glide = s.Number("glide", 0.0), drive = s.Number("drive", 0.0), level = s.Number("level", 1.0);
+  const double vibrato = s.Number("vibrato", 0.0), vibrate = s.Number("vibrate", 5.5),
+               vibdelay = s.Number("vibdelay", 0.25);
+  const double glide = s.Number("glide", 0.0), drive = s.Number("drive", 0.0),
+               level = s.Number("level", 1.0);
   const double octave = s.Number("octave", 0.0);
   const std::string filter_name = s.Text("filter", "lp");
   const int filter_type = filter_name == "hp" ? 2 : filter_name == "bp" ? 1 : 0;
 
   // A voice without sustain falls silent after its decay, however long the key is held.
   long length = note.gate + static_cast<long>(amp.Tail() * rate);
-  if (amp.sustain <= 0.0) length = std::min(length, static_cast<long>((amp.attack + amp.decay * 2.5) * rate));
+  if (amp.sustain <= 0.0)
+    length = std::min(length, static_cast<long>((amp.attack + amp.decay * 2.5) * rate));
   const double gate_seconds = static_cast<double>(note.gate) / rate;
   const int voices = static_cast<int>(note.notes.size()) * unison;
   const double voice_gain = level / std::sqrt(static_cast<double>(voices));
@@ -181,7 +203,8 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
     Oscillator sub_osc;
     Svf filter_l, filter_r;
     Svf::Coefficients tuning{};
-    const double glide_from = (glide > 0.0 && note.previous_note >= 0.0) ? note.previous_note + 12.0 * octave : pitch;
+    const double glide_from =
+        (glide > 0.0 && note.previous_note >= 0.0) ? note.previous_note + 12.0 * octave : pitch;
     const bool bending = glide_from != pitch || vibrato > 0.0;
     double freq = NoteFrequency(pitch);
     for (long i = 0; i < length; ++i) {
@@ -190,7 +213,8 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
       const double t = static_cast<double>(i) / rate;
       if (i % kBlock == 0) {
         const double fenv = std::exp(-t / std::fmax(fdecay, 1e-3)) * note.velocity;
-        const double fc = cutoff * std::exp2(envmod * fenv + bright.At(at) + keytrack * (pitch - 60.0) / 12.0);
+        const double fc =
+            cutoff * std::exp2(envmod * fenv + bright.At(at) + keytrack * (pitch - 60.0) / 12.0);
         tuning = Svf::Tune(fc, res, rate);
       }
       if (bending) {
@@ -231,8 +255,8 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
 
 }  // namespace
 
-void RenderNote(const Instrument& instrument, const NoteEvent& note, const Automation& bright, int rate, Rng& noise,
-                StereoBuffer& out) {
+void RenderNote(const Instrument& instrument, const NoteEvent& note, const Automation& bright,
+                int rate, Rng& noise, StereoBuffer& out) {
   const Settings& s = instrument.settings;
   const std::string& kind = instrument.kind;
   if (kind == "kick") {
