@@ -24,12 +24,13 @@ inline void Put(StereoBuffer& out, long i, double left, double right) {
 }
 
 // Bass drum: a sine whose pitch falls fast from `sweep` to `pitch`, plus a short click.
+// Every drum runs until its envelope is below -70 dB: stopping earlier leaves a tick.
 void Kick(const Settings& s, const NoteEvent& note, int rate, Rng& noise, StereoBuffer& out) {
   const double pitch = s.Number("pitch", 48), sweep = s.Number("sweep", 190),
                sweep_time = s.Number("sweeptime", 0.035);
   const double decay = s.Number("decay", 0.45), click = s.Number("click", 0.25),
                drive = s.Number("drive", 1.5);
-  const long length = static_cast<long>(decay * 2.5 * rate);
+  const long length = static_cast<long>(decay * 6.0 * rate);
   double phase = 0.0;
   OnePole click_filter;
   for (long i = 0; i < length; ++i) {
@@ -50,7 +51,7 @@ void Snare(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stere
   const double tone = s.Number("tone", 185), decay = s.Number("decay", 0.2),
                noise_level = s.Number("noise", 0.8);
   const double cutoff = s.Number("cutoff", 4500), tone_decay = s.Number("tonedecay", 0.07);
-  const long length = static_cast<long>(decay * 3.0 * rate);
+  const long length = static_cast<long>(decay * 7.0 * rate);
   double p1 = 0.0, p2 = 0.0;
   Svf band;
   OnePole low_cut;
@@ -81,7 +82,7 @@ void Metal(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stere
   static constexpr double kRatios[] = {2.0, 3.0, 4.16, 5.43, 6.79, 8.21};
   Oscillator partials[6];
   Svf high1, high2;
-  const long length = static_cast<long>(decay * 3.0 * rate);
+  const long length = static_cast<long>(decay * 9.0 * rate);
   for (long i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / rate;
     double cluster = 0.0;
@@ -99,7 +100,7 @@ void Metal(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stere
 // Hand clap: band-passed noise struck three times in quick succession, then a tail.
 void Clap(const Settings& s, const NoteEvent& note, int rate, Rng& noise, StereoBuffer& out) {
   const double decay = s.Number("decay", 0.15), cutoff = s.Number("cutoff", 1300);
-  const long length = static_cast<long>((decay * 3.0 + 0.03) * rate);
+  const long length = static_cast<long>((decay * 9.0 + 0.03) * rate);
   Svf band;
   for (long i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -117,7 +118,7 @@ void Clap(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stereo
 void Tom(const Settings& s, const NoteEvent& note, int rate, StereoBuffer& out) {
   const double decay = s.Number("decay", 0.25), pan = s.Number("spread", 0.0);
   const double freq = NoteFrequency(note.notes[0]);
-  const long length = static_cast<long>(decay * 3.0 * rate);
+  const long length = static_cast<long>(decay * 9.0 * rate);
   double phase = 0.0;
   // Low toms to one side, high ones to the other, like a kit seen from the stool.
   const double p = std::clamp(pan * (note.notes[0] - 50.0) / 12.0, -1.0, 1.0);
@@ -136,7 +137,7 @@ void Riser(const Settings& s, const NoteEvent& note, int rate, Rng& noise, Stere
   const double from = s.Number("from", 300), to = s.Number("to", 8000), res = s.Number("res", 0.6);
   const double release = s.Number("release", 0.05);
   const long gate = std::max(note.gate, 1L);
-  const long length = gate + static_cast<long>(release * 4 * rate);
+  const long length = gate + static_cast<long>(release * 9 * rate);
   const bool rising = to > from;
   Svf left, right;
   for (long i = 0; i < length; ++i) {
