@@ -88,6 +88,27 @@ TEST(Svf, LowpassPassesBelowCutoffAndCutsAbove) {
   }
 }
 
+TEST(Envelope, FollowerTracksTheClosedFormThroughEveryStage) {
+  const struct {
+    synth::Adsr adsr;
+    double gate;
+  } cases[] = {
+      {{0.005, 0.2, 0.6, 0.1}, 0.5},    // attack, decay to sustain, release
+      {{0.3, 0.2, 0.6, 0.1}, 0.1},      // released during the attack
+      {{0.002, 0.13, 0.0, 0.06}, 1.0},  // a pluck: no sustain
+      {{0.7, 1.2, 0.85, 1.1}, 2.0},     // a pad
+  };
+  for (const auto& c : cases) {
+    synth::AdsrFollower follower(c.adsr, c.gate, kRate);
+    double worst = 0.0;
+    for (long i = 0; i < static_cast<long>((c.gate + c.adsr.Tail()) * kRate); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      worst = std::fmax(worst, std::fabs(follower.Next() - c.adsr.Level(t, c.gate)));
+    }
+    EXPECT_LT(worst, 1e-3) << "attack " << c.adsr.attack << " gate " << c.gate;
+  }
+}
+
 TEST(Automation, RampsThenHoldsWhereItEnded) {
   synth::Automation a(0.25);
   a.AddRamp(100, 200, 0.0, 1.0);

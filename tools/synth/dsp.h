@@ -1,6 +1,7 @@
 #pragma once
 // The building blocks every instrument is made of: band-limited oscillators,
 // envelopes and filters. All run at one sample rate given per call.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,7 +35,7 @@ class Oscillator {
   void SetPhase(double phase) { phase_ = phase - std::floor(phase); }
   // One sample at frequency `freq` (Hz) for sample rate `rate`.
   double Next(Wave wave, double freq, double rate, double pulse_width = 0.5) {
-    const double dt = std::fmin(freq / rate, 0.5);
+    const double dt = std::min(freq / rate, 0.5);
     const double t = phase_;
     double out = 0.0;
     switch (wave) {
@@ -90,6 +91,59 @@ struct Adsr {
   }
   // Seconds after the release until the envelope is inaudible.
   double Tail() const { return release * 3.5; }
+};
+
+// exp(-t / time), advanced by one multiplication a sample instead of an exp.
+class Decay {
+ public:
+  Decay(double time, double rate) : k_(std::exp(-1.0 / (std::max(time, 1e-6) * rate))) {}
+  double Next() {
+    const double v = v_;
+    v_ *= k_;
+    return v;
+  }
+
+ private:
+  double v_ = 1.0, k_;
+};
+
+// Adsr::Level for t = 0, 1/rate, 2/rate, ... at the cost of a multiplication
+// a sample: each stage starts from the exact value and then decays by a factor.
+class AdsrFollower {
+ public:
+  AdsrFollower(const Adsr& adsr, double gate, double rate)
+      : adsr_(adsr),
+        gate_(gate),
+        rate_(rate),
+        decay_k_(std::exp(-4.0 / (std::max(adsr.decay, 1e-4) * rate))),
+        release_k_(std::exp(-4.0 / (std::max(adsr.release, 1e-4) * rate))) {}
+  double Next() {
+    const double t = static_cast<double>(n_++) / rate_;
+    if (t <= gate_) {
+      if (t < adsr_.attack) {
+        held_ = t / adsr_.attack;
+      } else {
+        if (decay_ < 0.0)
+          decay_ = std::exp(-(t - adsr_.attack) / std::max(adsr_.decay, 1e-4) * 4.0);
+        held_ = adsr_.sustain + (1.0 - adsr_.sustain) * decay_;
+        decay_ *= decay_k_;
+      }
+      return held_;
+    }
+    if (release_ < 0.0) {
+      if (gate_ < adsr_.attack) held_ = gate_ / adsr_.attack;
+      release_ = std::exp(-(t - gate_) / std::max(adsr_.release, 1e-4) * 4.0);
+    }
+    const double level = held_ * release_;
+    release_ *= release_k_;
+    return level;
+  }
+
+ private:
+  Adsr adsr_;
+  double gate_, rate_, decay_k_, release_k_;
+  long n_ = 0;
+  double held_ = 0.0, decay_ = -1.0, release_ = -1.0;
 };
 
 // Zero-delay-feedback state-variable filter (trapezoidal integration): stays
