@@ -2,6 +2,7 @@
 // The building blocks every instrument is made of: band-limited oscillators,
 // envelopes and filters. All run at one sample rate given per call.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -198,6 +199,50 @@ class OnePole {
  private:
   double z_ = 0.0;
   double cutoff_ = -1.0, rate_ = 0.0, a_ = 0.0;
+};
+
+// Halves the sample rate of a voice run twice as fast: a 31-tap half-band
+// lowpass (Blackman-windowed sinc) keeps everything below 17 kHz and removes
+// what the oscillators put above 22 kHz before it can fold back. Every other
+// tap of a half-band filter is zero, so only the centre and 16 taps are summed.
+class HalfbandDecimator {
+ public:
+  void Push(double x) {
+    pos_ = (pos_ + 1) & (kSize - 1);
+    buffer_[pos_] = x;
+    buffer_[pos_ + kSize] = x;  // a mirrored copy: the window is always contiguous
+  }
+  // The filtered signal at the newest pushed sample; read it every second push.
+  double Out() const {
+    const double* x = &buffer_[pos_ + kSize - (kTaps - 1)];  // oldest of the window
+    const std::array<double, kTaps>& taps = Taps();
+    double sum = taps[kCentre] * x[kCentre];
+    for (int k = 0; k < kTaps; k += 2) sum += taps[k] * x[k];
+    return sum;
+  }
+
+ private:
+  static constexpr int kTaps = 31, kCentre = 15, kSize = 32;
+  static const std::array<double, kTaps>& Taps() {
+    static const std::array<double, kTaps> taps = [] {
+      std::array<double, kTaps> t{};
+      double sum = 0.0;
+      for (int k = 0; k < kTaps; ++k) {
+        const int m = k - kCentre;
+        // Even offsets from the centre are zeros of the sinc; keep them exact.
+        const double sinc = m == 0 ? 0.5 : (m % 2 == 0 ? 0.0 : std::sin(kPi * 0.5 * m) / (kPi * m));
+        const double w = 0.42 - 0.5 * std::cos(2.0 * kPi * k / (kTaps - 1)) +
+                         0.08 * std::cos(4.0 * kPi * k / (kTaps - 1));
+        t[k] = sinc * w;
+        sum += t[k];
+      }
+      for (double& v : t) v /= sum;  // unity gain at DC
+      return t;
+    }();
+    return taps;
+  }
+  std::array<double, 2 * kSize> buffer_{};
+  int pos_ = 0;
 };
 
 }  // namespace synth

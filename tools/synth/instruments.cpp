@@ -200,6 +200,12 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
   };
   for (size_t n = 0; n < note.notes.size(); ++n) {
     const double pitch = note.notes[n] + 12.0 * octave;
+    // High voices run at twice the rate: their upper partials would fold back
+    // audibly. Below ~500 Hz PolyBLEP alone keeps the aliases far down.
+    const double top =
+        NoteFrequency(pitch + spread / 100.0) * std::max(1.0, mix2 > 0.0 ? ratio2 : 1.0);
+    const int oversample = top > 500.0 ? 2 : 1;
+    const double fast_rate = static_cast<double>(rate) * oversample;
     std::vector<Voice> stack(unison);
     for (int u = 0; u < unison; ++u) {
       const double x = unison == 1 ? 0.0 : 2.0 * u / (unison - 1) - 1.0;  // -1..1 across the stack
@@ -213,6 +219,10 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
     Svf filter_l, filter_r;
     Svf::Coefficients tuning{};
     AdsrFollower envelope(amp, gate_seconds, rate);
+    HalfbandDecimator down_l, down_r;
+    auto pick = [&](const Svf::Out& o) {
+      return filter_type == 2 ? o.high : filter_type == 1 ? o.band : o.low;
+    };
     const double glide_from =
         (glide > 0.0 && note.previous_note >= 0.0) ? note.previous_note + 12.0 * octave : pitch;
     const bool bending = glide_from != pitch || vibrato > 0.0;
@@ -227,7 +237,7 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
         const double fenv = std::exp(-t / std::fmax(fdecay, 1e-3)) * note.velocity;
         const double fc =
             cutoff * std::exp2(envmod * fenv + bright.At(at) + keytrack * (pitch - 60.0) / 12.0);
-        tuning = Svf::Tune(fc, res, rate);
+        tuning = Svf::Tune(fc, res, fast_rate);
       }
       if (bending && i % kBlock == 0) {
         double p = pitch + (glide_from - pitch) * std::exp(-t / std::fmax(glide, 1e-4));
@@ -237,27 +247,37 @@ void Tonal(const Settings& s, const NoteEvent& note, const Automation& bright, i
         }
         freq = NoteFrequency(p);
       }
+      // The oscillators, the filter and the drive run at twice the rate; the
+      // decimator then removes what would alias on the way back down.
       double l = 0.0, r = 0.0;
-      for (Voice& v : stack) {
-        const double f = freq * v.ratio;
-        double x = v.osc1.Next(wave1, f, rate, pw);
-        if (mix2 > 0.0) x = (1.0 - mix2) * x + mix2 * v.osc2.Next(wave2, f * ratio2, rate, pw);
-        l += x * (1.0 - v.pan) * 2.0;
-        r += x * v.pan * 2.0;
+      for (int o = 0; o < oversample; ++o) {
+        double a = 0.0, b = 0.0;
+        for (Voice& v : stack) {
+          const double f = freq * v.ratio;
+          double x = v.osc1.Next(wave1, f, fast_rate, pw);
+          if (mix2 > 0.0) {
+            x = (1.0 - mix2) * x + mix2 * v.osc2.Next(wave2, f * ratio2, fast_rate, pw);
+          }
+          a += x * (1.0 - v.pan) * 2.0;
+          b += x * v.pan * 2.0;
+        }
+        double mono = 0.0;
+        if (sub > 0.0) mono += sub * sub_osc.Next(Wave::kSine, freq * 0.5, fast_rate);
+        if (noise_level > 0.0) mono += noise_level * noise.Bipolar();
+        l = pick(filter_l.Process(a + mono, tuning));
+        r = pick(filter_r.Process(b + mono, tuning));
+        if (drive > 0.0) {
+          l = std::tanh(drive * l) / drive;
+          r = std::tanh(drive * r) / drive;
+        }
+        if (oversample > 1) {
+          down_l.Push(l);
+          down_r.Push(r);
+        }
       }
-      double mono = 0.0;
-      if (sub > 0.0) mono += sub * sub_osc.Next(Wave::kSine, freq * 0.5, rate);
-      if (noise_level > 0.0) mono += noise_level * noise.Bipolar();
-      l += mono;
-      r += mono;
-      auto pick = [&](const Svf::Out& o) {
-        return filter_type == 2 ? o.high : filter_type == 1 ? o.band : o.low;
-      };
-      l = pick(filter_l.Process(l, tuning));
-      r = pick(filter_r.Process(r, tuning));
-      if (drive > 0.0) {
-        l = std::tanh(drive * l) / drive;
-        r = std::tanh(drive * r) / drive;
+      if (oversample > 1) {
+        l = down_l.Out();
+        r = down_r.Out();
       }
       const double g = envelope.Next() * voice_gain * (0.35 + 0.65 * note.velocity);
       Put(out, at, l * g, r * g);
