@@ -9,8 +9,9 @@
 namespace platform {
 
 OffscreenGL::OffscreenGL(int width, int height) : width_(width), height_(height) {
-  // The driver is chosen when video starts, so the hint must come first.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // The driver is chosen when video starts, so the hint must come first; it
+  // overrides SDL_VIDEODRIVER, which would otherwise open a window on the desktop.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw OffscreenGLError(std::string("Cannot start offscreen video: ") + SDL_GetError());
   }

@@ -42,3 +42,9 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.cmake AND
             ${CMAKE_CURRENT_BINARY_DIR}/show_capture_twice)
   set_tests_properties(e2e.show_capture_is_repeatable PROPERTIES TIMEOUT 120)
 endif()
+
+# The whole-show modes of the capture tool, with the demo's 57 s fixture music.
+add_test(NAME e2e.show_capture_modes
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/show_capture_modes.sh $<TARGET_FILE:vostrel-capture-fixtures>
+          ${CMAKE_CURRENT_BINARY_DIR}/show_capture_modes 57)
+set_tests_properties(e2e.show_capture_modes PROPERTIES TIMEOUT 120)

@@ -1,10 +1,11 @@
+#include "tools/synth/bleat.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "tools/synth/bleat.h"
 #include "tools/synth/dsp.h"
 
 namespace {

@@ -1,41 +1,16 @@
+#include "tools/synth/dsp.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
+#include "tests/music/spectrum.h"
 #include "tools/synth/automation.h"
-#include "tools/synth/dsp.h"
 #include "tools/synth/effects.h"
 
 namespace {
-
-constexpr int kRate = 44100;
-
-// Power of one whole-hertz frequency in a one-second signal (Goertzel), as a
-// share of the signal's mean square.
-double PowerAt(const std::vector<double>& x, double freq) {
-  const double w = 2.0 * synth::kPi * freq / kRate, c = 2.0 * std::cos(w);
-  double s1 = 0.0, s2 = 0.0;
-  for (double v : x) {
-    const double s0 = v + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
-  return 2.0 * (re * re + im * im) / (static_cast<double>(x.size()) * x.size());
-}
-
-// Everything that is not a harmonic of `freq` below Nyquist is aliasing, in dB
-// relative to the whole signal.
-double AliasingDb(const std::vector<double>& x, double freq) {
-  double total = 0.0;
-  for (double v : x) total += v * v;
-  total /= static_cast<double>(x.size());
-  double harmonics = 0.0;
-  for (double f = freq; f < kRate / 2.0; f += freq) harmonics += PowerAt(x, f);
-  return 10.0 * std::log10((total - harmonics) / total);
-}
 
 std::vector<double> OneSecond(const std::function<double()>& next) {
   std::vector<double> x(kRate);
@@ -53,11 +28,12 @@ TEST(Oscillator, BandLimitedWavesAliasFarLessThanNaiveOnes) {
                                     }),
                                     freq);
     synth::Oscillator saw, square;
-    const double blep_saw = AliasingDb(OneSecond([&] { return saw.Next(synth::Wave::kSaw, freq, kRate); }), freq);
-    const double blep_square =
-        AliasingDb(OneSecond([&] { return square.Next(synth::Wave::kSquare, freq, kRate, 0.5); }), freq);
-    std::printf("%.0f Hz aliasing: naive saw %.1f dB, PolyBLEP saw %.1f dB, square %.1f dB\n", freq, naive, blep_saw,
-                blep_square);
+    const double blep_saw =
+        AliasingDb(OneSecond([&] { return saw.Next(synth::Wave::kSaw, freq, kRate); }), freq);
+    const double blep_square = AliasingDb(
+        OneSecond([&] { return square.Next(synth::Wave::kSquare, freq, kRate, 0.5); }), freq);
+    std::printf("%.0f Hz aliasing: naive saw %.1f dB, PolyBLEP saw %.1f dB, square %.1f dB\n", freq,
+                naive, blep_saw, blep_square);
     EXPECT_GT(naive, -25.0);  // the measurement sees aliasing where there is plenty
     // Two-sample PolyBLEP: about 15 dB less aliasing, most of what is left
     // folds down from near Nyquist to the top octave, where the voices' filters sit.
@@ -67,7 +43,8 @@ TEST(Oscillator, BandLimitedWavesAliasFarLessThanNaiveOnes) {
 }
 
 TEST(Svf, LowpassPassesBelowCutoffAndCutsAbove) {
-  for (const auto& [freq, low, high] : {std::tuple{100.0, -1.0, 1.0}, std::tuple{8000.0, -40.0, -30.0}}) {
+  for (const auto& [freq, low, high] :
+       {std::tuple{100.0, -1.0, 1.0}, std::tuple{8000.0, -40.0, -30.0}}) {
     synth::Svf filter;
     synth::Oscillator tone;
     double in = 0.0, out = 0.0;
@@ -82,6 +59,27 @@ TEST(Svf, LowpassPassesBelowCutoffAndCutsAbove) {
     const double gain = 10.0 * std::log10(out / in);
     EXPECT_GT(gain, low) << freq;
     EXPECT_LT(gain, high) << freq;
+  }
+}
+
+TEST(Envelope, FollowerTracksTheClosedFormThroughEveryStage) {
+  const struct {
+    synth::Adsr adsr;
+    double gate;
+  } cases[] = {
+      {{0.005, 0.2, 0.6, 0.1}, 0.5},    // attack, decay to sustain, release
+      {{0.3, 0.2, 0.6, 0.1}, 0.1},      // released during the attack
+      {{0.002, 0.13, 0.0, 0.06}, 1.0},  // a pluck: no sustain
+      {{0.7, 1.2, 0.85, 1.1}, 2.0},     // a pad
+  };
+  for (const auto& c : cases) {
+    synth::AdsrFollower follower(c.adsr, c.gate, kRate);
+    double worst = 0.0;
+    for (long i = 0; i < static_cast<long>((c.gate + c.adsr.Tail()) * kRate); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      worst = std::fmax(worst, std::fabs(follower.Next() - c.adsr.Level(t, c.gate)));
+    }
+    EXPECT_LT(worst, 1e-3) << "attack " << c.adsr.attack << " gate " << c.gate;
   }
 }
 
@@ -113,7 +111,8 @@ TEST(Limiter, KeepsEverySampleUnderTheCeilingAndLeavesQuietPassagesAlone) {
   synth::Limit(mix, -2.0, 0.05, kRate);
   const double ceiling = synth::DbToGain(-2.0);
   double peak = 0.0;
-  for (long i = 0; i < n; ++i) peak = std::fmax(peak, std::fmax(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
+  for (long i = 0; i < n; ++i)
+    peak = std::fmax(peak, std::fmax(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
   EXPECT_LE(peak, ceiling + 1e-6);
   EXPECT_GT(peak, ceiling * 0.95);  // limited, not just turned down
   // Far from any burst (before the first spike's look-ahead) nothing changes.

@@ -1,3 +1,5 @@
+#include "tools/synth/render.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <set>
 #include <string>
 
-#include "tools/synth/render.h"
 #include "tools/synth/score.h"
 #include "tools/synth/wav.h"
 
@@ -82,15 +83,16 @@ TEST(ShowScore, RendersTheShowsLengthTheSameEveryTimeWithRoomForTheBleat) {
   EXPECT_EQ(built.sample_rate, 44100);
   EXPECT_EQ(built.samples.size() / 2, static_cast<size_t>(kShowFrames));
   const uint64_t here = Fnv1a(pcm), there = Fnv1a(built.samples);
-  std::printf("PCM hash here %016llx, at build time %016llx\n", static_cast<unsigned long long>(here),
-              static_cast<unsigned long long>(there));
+  std::printf("PCM hash here %016llx, at build time %016llx\n",
+              static_cast<unsigned long long>(here), static_cast<unsigned long long>(there));
   EXPECT_EQ(here, there);
 
   const auto at = [](double p) { return std::lround(p * kPattern); };
   const double climax = RmsDb(pcm, at(16), at(22));
   const double bleat = RmsDb(pcm, at(11.3), at(12));
   const double black = RmsDb(pcm, at(23.9), at(25));
-  std::printf("RMS: climax %.1f dB, under the bleat %.1f dB, after 23.9 %.1f dB\n", climax, bleat, black);
+  std::printf("RMS: climax %.1f dB, under the bleat %.1f dB, after 23.9 %.1f dB\n", climax, bleat,
+              black);
   EXPECT_LT(bleat, climax - 12.0);
   EXPECT_LT(black, climax - 40.0);
 }

@@ -11,7 +11,9 @@ namespace {
 
 constexpr long kShowFrames = 2520000;
 
-std::vector<uint8_t> Resource(const char* name) { return synth::ReadFile(std::string(VOSTREL_RESOURCE_DIR) + "/" + name); }
+std::vector<uint8_t> Resource(const char* name) {
+  return synth::ReadFile(std::string(VOSTREL_RESOURCE_DIR) + "/" + name);
+}
 
 struct Decoded {
   long rate = 0;
@@ -54,8 +56,8 @@ Decoded DecodeMp3(const std::vector<uint8_t>& mp3) {
 TEST(MusicResource, IsA192kCbrMpeg1Layer3StreamThatDecodesGaplessToTheShowsLength) {
   const std::vector<uint8_t> mp3 = Resource("MP3_MUSIK");
   const Decoded decoded = DecodeMp3(mp3);
-  std::printf("MP3: %zu bytes, %ld Hz, %d channels, %ld frames decoded (gapless)\n", mp3.size(), decoded.rate,
-              decoded.channels, decoded.frames);
+  std::printf("MP3: %zu bytes, %ld Hz, %d channels, %ld frames decoded (gapless)\n", mp3.size(),
+              decoded.rate, decoded.channels, decoded.frames);
   EXPECT_EQ(decoded.rate, 44100);
   EXPECT_EQ(decoded.channels, 2);
   EXPECT_EQ(decoded.frames, kShowFrames);
@@ -75,7 +77,8 @@ TEST(MusicResource, InfoTagAccountsForEveryFrameBeyondTheMusic) {
   const size_t tag = 4 + 32;
   ASSERT_EQ(std::memcmp(mp3.data() + tag, "Info", 4), 0);
   const auto be32 = [&](size_t at) {
-    return (static_cast<uint32_t>(mp3[at]) << 24) | (mp3[at + 1] << 16) | (mp3[at + 2] << 8) | mp3[at + 3];
+    return (static_cast<uint32_t>(mp3[at]) << 24) | (mp3[at + 1] << 16) | (mp3[at + 2] << 8) |
+           mp3[at + 3];
   };
   const uint32_t flags = be32(tag + 4);
   ASSERT_EQ(flags & 0xF, 0xFu);  // frames, bytes, table of contents and quality all present
@@ -99,9 +102,10 @@ TEST(BleatResource, IsAnExact8kMono16BitPcmWaveOf13600Samples) {
   EXPECT_EQ(wav.samples.size(), 13600u);
   // The canonical layout, byte for byte: what any player's WAV reader expects.
   ASSERT_EQ(bytes.size(), 44u + 2 * 13600);
-  const unsigned char header[] = {'R', 'I', 'F', 'F', 0x64, 0x6A, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                  16,  0,   0,   0,   1,    0,    1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0,
-                                  2,   0,   16,  0,   'd',  'a',  't', 'a', 0x40, 0x6A, 0, 0};
+  const unsigned char header[] = {'R', 'I', 'F',  'F',  0x64, 0x6A, 0,    0,    'W',  'A', 'V',
+                                  'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
+                                  1,   0,   0x40, 0x1F, 0,    0,    0x80, 0x3E, 0,    0,   2,
+                                  0,   16,  0,    'd',  'a',  't',  'a',  0x40, 0x6A, 0,   0};
   EXPECT_EQ(std::memcmp(bytes.data(), header, sizeof header), 0);
 }
 
@@ -113,7 +117,8 @@ TEST(WavReader, RejectsWhatIsNotAPcmWave) {
   EXPECT_THROW(synth::DecodeWav(not_riff), synth::WavError);
   std::vector<uint8_t> truncated(good.begin(), good.end() - 4);
   EXPECT_THROW(synth::DecodeWav(truncated), synth::WavError);
-  EXPECT_THROW(synth::DecodeWav(std::vector<uint8_t>(good.begin(), good.begin() + 36)), synth::WavError);
+  EXPECT_THROW(synth::DecodeWav(std::vector<uint8_t>(good.begin(), good.begin() + 36)),
+               synth::WavError);
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ struct Options {
   std::exit(2);
 }
 
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 Options Parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -70,12 +75,11 @@ Options Parse(int argc, char** argv) {
   }
   if (options.out.empty()) Usage("--out is required");
   if (options.atMs.has_value() == options.fps.has_value()) Usage("give either --at or --fps");
+  // H.264 in 4:2:0 halves both directions for colour.
+  if (EndsWith(options.out, ".mp4") && (options.width % 2 != 0 || options.height % 2 != 0)) {
+    Usage("a video needs an even width and height");
+  }
   return options;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The embedded music as a file, for ffmpeg to mux; removed again on exit.
@@ -140,6 +144,11 @@ int main(int argc, char** argv) {
   try {
     ShowCapture show(options.width, options.height);
     if (options.atMs) {
+      // Past its end the music no longer moves the clock: there is no such moment.
+      if (*options.atMs > show.MusicLengthMs()) {
+        std::fprintf(stderr, "vostrel-capture: the show ends at %.0f ms\n", show.MusicLengthMs());
+        return 1;
+      }
       show.JumpTo(*options.atMs, kJumpFps);
       WritePng(options.out, show.Width(), show.Height(), show.Pixels());
     } else {

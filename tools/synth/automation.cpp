@@ -11,7 +11,8 @@ double Automation::At(long sample) const {
   if (it == segments_.begin()) return initial_;
   const Segment& segment = *(it - 1);
   if (sample >= segment.end) return segment.to;
-  const double t = static_cast<double>(sample - segment.start) / static_cast<double>(segment.end - segment.start);
+  const double t = static_cast<double>(sample - segment.start) /
+                   static_cast<double>(segment.end - segment.start);
   return segment.from + (segment.to - segment.from) * t;
 }
 

@@ -9,7 +9,9 @@ class Automation {
  public:
   explicit Automation(double initial) : initial_(initial) {}
   // Segments must be added in time order.
-  void AddRamp(long start, long end, double from, double to) { segments_.push_back({start, end, from, to}); }
+  void AddRamp(long start, long end, double from, double to) {
+    segments_.push_back({start, end, from, to});
+  }
   double At(long sample) const;
 
  private:

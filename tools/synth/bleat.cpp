@@ -59,15 +59,18 @@ double GlottalFlow(double phase) {
 
 // The contour of the call, in seconds: "b" murmur, open "baa", a catch at 0.62 s,
 // the quavering "-aa" and the falling end.
-constexpr Point kPitch[] = {{0.0, 230}, {0.07, 250}, {0.18, 310}, {0.55, 300}, {0.62, 270},
-                            {0.72, 320}, {1.2, 305}, {1.55, 250}, {1.7, 240}};
-constexpr Point kLoudness[] = {{0.0, 0.0}, {0.02, 0.18}, {0.07, 0.2}, {0.1, 1.0}, {0.55, 0.9},
-                               {0.64, 0.45}, {0.74, 0.95}, {1.25, 0.8}, {1.58, 0.0}, {1.7, 0.0}};
-constexpr Point kVibratoDepth[] = {{0.0, 0.0}, {0.2, 0.015}, {0.6, 0.025}, {0.75, 0.06}, {1.5, 0.07}};
+constexpr Point kPitch[] = {{0.0, 230},  {0.07, 250}, {0.18, 310}, {0.55, 300}, {0.62, 270},
+                            {0.72, 320}, {1.2, 305},  {1.55, 250}, {1.7, 240}};
+constexpr Point kLoudness[] = {{0.0, 0.0},   {0.02, 0.3},  {0.07, 0.34}, {0.1, 1.0},  {0.55, 0.9},
+                               {0.64, 0.45}, {0.74, 0.95}, {1.25, 0.8},  {1.58, 0.0}, {1.7, 0.0}};
+constexpr Point kVibratoDepth[] = {
+    {0.0, 0.0}, {0.2, 0.015}, {0.6, 0.025}, {0.75, 0.06}, {1.5, 0.07}};
 // Formant frequencies: closed lips pull every formant down; "aa" opens the jaw
 // (high first formant); a sheep's short tract puts them above a human's.
-constexpr Point kF1[] = {{0.0, 200}, {0.07, 220}, {0.2, 820}, {0.6, 860}, {0.66, 700}, {0.78, 880}, {1.7, 820}};
-constexpr Point kF2[] = {{0.0, 900}, {0.07, 950}, {0.2, 1350}, {0.6, 1400}, {0.66, 1250}, {0.78, 1450}, {1.7, 1380}};
+constexpr Point kF1[] = {{0.0, 200},  {0.07, 220}, {0.2, 820}, {0.6, 860},
+                         {0.66, 700}, {0.78, 880}, {1.7, 820}};
+constexpr Point kF2[] = {{0.0, 900},   {0.07, 950},  {0.2, 1350}, {0.6, 1400},
+                         {0.66, 1250}, {0.78, 1450}, {1.7, 1380}};
 constexpr Point kF3[] = {{0.0, 2300}, {0.07, 2350}, {0.2, 2750}, {1.7, 2700}};
 constexpr Point kBreath[] = {{0.0, 0.02}, {0.5, 0.05}, {1.3, 0.09}, {1.7, 0.15}};
 
@@ -94,10 +97,13 @@ std::vector<int16_t> SynthesizeBleat() {
     // The lips radiate the flow's derivative.
     const double source = (flow - previous_flow) * kRate / 1000.0;
     previous_flow = flow;
-    const double tremolo = 1.0 - 0.35 * Curve(kVibratoDepth, t) / 0.07 * (0.5 + 0.5 * std::sin(2.0 * kPi * 7.2 * t));
-    const double breath = breath_tone.Lowpass(rng.Bipolar(), 3000, kRate) * Curve(kBreath, t) * (0.4 + flow);
+    const double tremolo =
+        1.0 - 0.35 * Curve(kVibratoDepth, t) / 0.07 * (0.5 + 0.5 * std::sin(2.0 * kPi * 7.2 * t));
+    const double breath =
+        breath_tone.Lowpass(rng.Bipolar(), 3000, kRate) * Curve(kBreath, t) * (0.4 + flow);
     // The release of the "b": a short burst of noise as the lips part.
-    const double burst = (t > 0.07 && t < 0.085) ? 0.3 * rng.Bipolar() * (1.0 - (t - 0.07) / 0.015) : 0.0;
+    const double burst =
+        (t > 0.07 && t < 0.085) ? 0.3 * rng.Bipolar() * (1.0 - (t - 0.07) / 0.015) : 0.0;
     double x = (source + 6.0 * breath + burst) * Curve(kLoudness, t) * tremolo;
     x = f1.Process(x, Curve(kF1, t), 90);
     x = f2.Process(x, Curve(kF2, t), 120);
@@ -113,7 +119,8 @@ std::vector<int16_t> SynthesizeBleat() {
   for (int k = 0; k < kTaps; ++k) {
     const double m = k - (kTaps - 1) / 2.0;
     const double sinc = m == 0.0 ? 2.0 * cutoff : std::sin(2.0 * kPi * cutoff * m) / (kPi * m);
-    const double window = 0.42 - 0.5 * std::cos(2.0 * kPi * k / (kTaps - 1)) + 0.08 * std::cos(4.0 * kPi * k / (kTaps - 1));
+    const double window = 0.42 - 0.5 * std::cos(2.0 * kPi * k / (kTaps - 1)) +
+                          0.08 * std::cos(4.0 * kPi * k / (kTaps - 1));
     taps[k] = sinc * window;
   }
   std::vector<double> out(kBleatSamples);

@@ -19,8 +19,10 @@ void PingPongDelay(const Settings& settings, int row_samples, int rate, StereoBu
     const double echo_l = line_l[k], echo_r = line_r[k];
     // The input enters on the left only and every repeat crosses sides.
     const double in = 0.5 * (bus.left[i] + bus.right[i]);
-    line_l[k] = static_cast<float>(cut_l.Highpass(damp_l.Lowpass(in + feedback * echo_r, tone, rate), 150, rate));
-    line_r[k] = static_cast<float>(cut_r.Highpass(damp_r.Lowpass(feedback * echo_l, tone, rate), 150, rate));
+    line_l[k] = static_cast<float>(
+        cut_l.Highpass(damp_l.Lowpass(in + feedback * echo_r, tone, rate), 150, rate));
+    line_r[k] = static_cast<float>(
+        cut_r.Highpass(damp_r.Lowpass(feedback * echo_l, tone, rate), 150, rate));
     bus.left[i] = static_cast<float>(echo_l);
     bus.right[i] = static_cast<float>(echo_r);
   }

@@ -28,7 +28,7 @@ struct NoteEvent {
 
 // Adds the note to `out`. `bright` shifts filter cutoffs by octaves over time;
 // `noise` is the track's own generator, so tracks do not disturb each other.
-void RenderNote(const Instrument& instrument, const NoteEvent& note, const Automation& bright, int rate, Rng& noise,
-                StereoBuffer& out);
+void RenderNote(const Instrument& instrument, const NoteEvent& note, const Automation& bright,
+                int rate, Rng& noise, StereoBuffer& out);
 
 }  // namespace synth

@@ -33,7 +33,8 @@ std::vector<TrackPlan> Plan(const Score& score, Automation& master_level) {
         master_level.AddRamp(start, end, ramp.from, ramp.to);
       } else {
         TrackPlan& plan = plans[ramp.track];
-        (ramp.parameter == "level" ? plan.level : plan.bright).AddRamp(start, end, ramp.from, ramp.to);
+        (ramp.parameter == "level" ? plan.level : plan.bright)
+            .AddRamp(start, end, ramp.from, ramp.to);
       }
     }
     for (const auto& [track, cells] : pattern.cells) {
@@ -44,7 +45,10 @@ std::vector<TrackPlan> Plan(const Score& score, Automation& master_level) {
         if (cell.kind == Cell::Kind::kHold) continue;
         if (open[track] >= 0) plan.notes[open[track]].gate = at - plan.notes[open[track]].start;
         open[track] = -1;
-        if (cell.kind == Cell::Kind::kOff) continue;
+        if (cell.kind == Cell::Kind::kOff) {
+          last_pitch[track] = -1.0;  // only legato notes glide; after a rest a note starts clean
+          continue;
+        }
         plan.notes.push_back({at, total - at, cell.notes, cell.velocity, last_pitch[track]});
         open[track] = static_cast<long>(plan.notes.size()) - 1;
         last_pitch[track] = cell.notes.back();
@@ -96,12 +100,15 @@ std::vector<int16_t> RenderScore(const Score& score, const std::string& solo) {
     const Instrument& instrument = score.instruments[track.instrument];
     track_out.Clear();
     Rng noise(0xC0FFEEull + 7919ull * t);
-    for (const NoteEvent& note : plans[t].notes) RenderNote(instrument, note, plans[t].bright, rate, noise, track_out);
+    for (const NoteEvent& note : plans[t].notes)
+      RenderNote(instrument, note, plans[t].bright, rate, noise, track_out);
 
     const double gain = DbToGain(track.settings.Number("gain", 0.0));
     const double pan = std::clamp(track.settings.Number("pan", 0.0), -1.0, 1.0);
-    const double pan_l = std::sqrt(0.5 * (1.0 - pan)) * std::sqrt(2.0), pan_r = std::sqrt(0.5 * (1.0 + pan)) * std::sqrt(2.0);
-    const double delay_send = track.settings.Number("delay", 0.0), reverb_send = track.settings.Number("reverb", 0.0);
+    const double pan_l = std::sqrt(0.5 * (1.0 - pan)) * std::sqrt(2.0),
+                 pan_r = std::sqrt(0.5 * (1.0 + pan)) * std::sqrt(2.0);
+    const double delay_send = track.settings.Number("delay", 0.0),
+                 reverb_send = track.settings.Number("reverb", 0.0);
     const double duck = track.settings.Number("duck", 0.0);
     double level = plans[t].level.At(0);
     for (long i = 0; i < total; ++i) {
@@ -128,15 +135,18 @@ std::vector<int16_t> RenderScore(const Score& score, const std::string& solo) {
   Reverb(score.reverb, rate, reverb_bus);
 
   const double master_gain = DbToGain(score.master.Number("gain", 0.0));
-  const double delay_return = score.delay.Number("return", 1.0), reverb_return = score.reverb.Number("return", 1.0);
+  const double delay_return = score.delay.Number("return", 1.0),
+               reverb_return = score.reverb.Number("return", 1.0);
   double level = master_level.At(0);
   // Pulse waves and saturation leave a DC offset that would eat headroom.
   OnePole dc_l, dc_r;
   for (long i = 0; i < total; ++i) {
     if ((i & 63) == 0) level = master_level.At(i);
     const double g = master_gain * level;
-    const double l = mix.left[i] + delay_bus.left[i] * delay_return + reverb_bus.left[i] * reverb_return;
-    const double r = mix.right[i] + delay_bus.right[i] * delay_return + reverb_bus.right[i] * reverb_return;
+    const double l =
+        mix.left[i] + delay_bus.left[i] * delay_return + reverb_bus.left[i] * reverb_return;
+    const double r =
+        mix.right[i] + delay_bus.right[i] * delay_return + reverb_bus.right[i] * reverb_return;
     mix.left[i] = static_cast<float>(dc_l.Highpass(l, 18.0, rate) * g);
     mix.right[i] = static_cast<float>(dc_r.Highpass(r, 18.0, rate) * g);
   }
@@ -148,7 +158,8 @@ std::vector<int16_t> RenderScore(const Score& score, const std::string& solo) {
   Rng dither(0xD17E5ull);
   for (long i = 0; i < total; ++i) {
     for (int c = 0; c < 2; ++c) {
-      const double x = (c == 0 ? mix.left[i] : mix.right[i]) * 32767.0 + 0.5 * (dither.Bipolar() + dither.Bipolar());
+      const double x = (c == 0 ? mix.left[i] : mix.right[i]) * 32767.0 +
+                       0.5 * (dither.Bipolar() + dither.Bipolar());
       pcm[2 * i + c] = static_cast<int16_t>(std::clamp(std::lround(x), -32767L, 32767L));
     }
   }

@@ -1,5 +1,6 @@
 #include "tools/synth/score.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -13,7 +14,8 @@ double Settings::Number(const std::string& key, double fallback) const {
   const char* begin = it->second.data();
   const char* end = begin + it->second.size();
   auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end) throw ScoreError("setting " + key + "=" + it->second + " is not a number");
+  if (ec != std::errc() || ptr != end)
+    throw ScoreError("setting " + key + "=" + it->second + " is not a number");
   return value;
 }
 
@@ -30,7 +32,8 @@ long Score::TotalRows() const {
 
 double ParseNoteName(std::string_view name) {
   static constexpr int kSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') throw ScoreError("not a note: " + std::string(name));
+  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
+    throw ScoreError("not a note: " + std::string(name));
   int semitone = kSteps[name[0] - 'A'];
   size_t pos = 1;
   if (name[pos] == '#') {
@@ -44,7 +47,8 @@ double ParseNoteName(std::string_view name) {
   const char* begin = name.data() + pos;
   const char* end = name.data() + name.size();
   auto [ptr, ec] = std::from_chars(begin, end, octave);
-  if (ec != std::errc() || ptr != end || octave < 0 || octave > 8) throw ScoreError("not a note: " + std::string(name));
+  if (ec != std::errc() || ptr != end || octave < 0 || octave > 8)
+    throw ScoreError("not a note: " + std::string(name));
   return 12.0 * (octave + 1) + semitone;
 }
 
@@ -93,7 +97,9 @@ class Parser {
     } else if (head == "row" && words.size() == 2) {
       score_.row_samples = WholeNumber(words[1]);
     } else if (head == "master" || head == "delay" || head == "reverb") {
-      Settings& settings = head == "master" ? score_.master : head == "delay" ? score_.delay : score_.reverb;
+      Settings& settings = head == "master"  ? score_.master
+                           : head == "delay" ? score_.delay
+                                             : score_.reverb;
       ReadSettings(words, 1, settings);
     } else if (head == "instrument" && words.size() >= 2) {
       Instrument instrument{words[1], "", {}};
@@ -108,7 +114,8 @@ class Parser {
       for (size_t i = 0; i < score_.instruments.size(); ++i) {
         if (score_.instruments[i].name == instrument) track.instrument = static_cast<int>(i);
       }
-      if (track.instrument < 0) throw ScoreError("track " + words[1] + " plays unknown instrument '" + instrument + "'");
+      if (track.instrument < 0)
+        throw ScoreError("track " + words[1] + " plays unknown instrument '" + instrument + "'");
       score_.tracks.push_back(std::move(track));
     } else if (head == "chord" && words.size() >= 4 && words[2] == "=") {
       std::vector<double> notes;
@@ -116,7 +123,8 @@ class Parser {
       score_.chords[words[1]] = notes;
     } else if (head == "pattern" && (words.size() == 2 || words.size() == 3)) {
       pattern_ = Pattern{words[1], words.size() == 3 ? WholeNumber(words[2]) : 16, {}, {}};
-      if (pattern_->rows < 1 || pattern_->rows > 64) throw ScoreError("pattern length must be 1 to 64 rows");
+      if (pattern_->rows < 1 || pattern_->rows > 64)
+        throw ScoreError("pattern length must be 1 to 64 rows");
     } else if (head == "order") {
       for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "|") continue;
@@ -131,7 +139,8 @@ class Parser {
     const int track = words[0] == "master" ? -1 : FindTrack(words[0]);
     if (words.size() >= 2 && words[1] == "~") {
       if (words.size() != 5) throw ScoreError("a ramp reads: TRACK ~ PARAMETER FROM TO");
-      if (words[2] != "level" && words[2] != "bright") throw ScoreError("unknown ramp parameter " + words[2]);
+      if (words[2] != "level" && words[2] != "bright")
+        throw ScoreError("unknown ramp parameter " + words[2]);
       pattern_->ramps.push_back({track, words[2], Number(words[3]), Number(words[4])});
       return;
     }
@@ -141,10 +150,12 @@ class Parser {
       if (words[i] != "|") cells.push_back(ReadCell(words[i]));
     }
     if (static_cast<int>(cells.size()) != pattern_->rows) {
-      throw ScoreError("track " + words[0] + " has " + std::to_string(cells.size()) + " rows, pattern " +
-                       pattern_->name + " has " + std::to_string(pattern_->rows));
+      throw ScoreError("track " + words[0] + " has " + std::to_string(cells.size()) +
+                       " rows, pattern " + pattern_->name + " has " +
+                       std::to_string(pattern_->rows));
     }
-    if (pattern_->cells.count(track)) throw ScoreError("track " + words[0] + " appears twice in pattern " + pattern_->name);
+    if (pattern_->cells.count(track))
+      throw ScoreError("track " + words[0] + " appears twice in pattern " + pattern_->name);
     pattern_->cells[track] = std::move(cells);
   }
 
@@ -168,10 +179,18 @@ class Parser {
     } else if (name == "o") {
       cell.notes = {60.0};
       cell.velocity *= 0.45;
-    } else if (auto chord = score_.chords.find(name); chord != score_.chords.end()) {
-      cell.notes = chord->second;
     } else {
-      cell.notes = {ParseNoteName(name)};
+      // Notes and chord names joined by '+' sound together: "E5+E6", "Am+A2".
+      for (size_t begin = 0; begin <= name.size();) {
+        const size_t end = std::min(name.find('+', begin), name.size());
+        const std::string part = name.substr(begin, end - begin);
+        if (auto chord = score_.chords.find(part); chord != score_.chords.end()) {
+          cell.notes.insert(cell.notes.end(), chord->second.begin(), chord->second.end());
+        } else {
+          cell.notes.push_back(ParseNoteName(part));
+        }
+        begin = end + 1;
+      }
     }
     return cell;
   }
@@ -179,7 +198,8 @@ class Parser {
   void ReadSettings(const std::vector<std::string>& words, size_t first, Settings& settings) {
     for (size_t i = first; i < words.size(); ++i) {
       const auto eq = words[i].find('=');
-      if (eq == std::string::npos || eq == 0) throw ScoreError("expected key=value, found '" + words[i] + "'");
+      if (eq == std::string::npos || eq == 0)
+        throw ScoreError("expected key=value, found '" + words[i] + "'");
       settings.values[words[i].substr(0, eq)] = words[i].substr(eq + 1);
     }
   }
@@ -201,14 +221,16 @@ class Parser {
   static int WholeNumber(const std::string& word) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || ptr != word.data() + word.size()) throw ScoreError("not a whole number: " + word);
+    if (ec != std::errc() || ptr != word.data() + word.size())
+      throw ScoreError("not a whole number: " + word);
     return value;
   }
 
   static double Number(const std::string& word) {
     double value = 0.0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || ptr != word.data() + word.size()) throw ScoreError("not a number: " + word);
+    if (ec != std::errc() || ptr != word.data() + word.size())
+      throw ScoreError("not a number: " + word);
     return value;
   }
 

@@ -44,7 +44,7 @@ struct Cell {
 // A straight line from `from` to `to` over the whole pattern; the value then
 // stays where it ended until another pattern moves it.
 struct Ramp {
-  int track = -1;  // -1: the master bus
+  int track = -1;         // -1: the master bus
   std::string parameter;  // level (0..1) or bright (octaves added to cutoffs)
   double from = 0.0, to = 0.0;
 };

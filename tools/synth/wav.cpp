@@ -17,7 +17,9 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 uint32_t Get32(std::span<const uint8_t> b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t Get16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t Get16(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ std::vector<uint8_t> EncodeWav(std::span<const int16_t> samples, int channels, i
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
   std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) throw WavError("cannot write " + path);
 }
 
@@ -54,7 +57,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 Wav DecodeWav(std::span<const uint8_t> b) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+      std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
     throw WavError("not a RIFF/WAVE file");
   }
   Wav wav;
@@ -70,7 +74,8 @@ Wav DecodeWav(std::span<const uint8_t> b) {
       have_format = true;
     } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
       if (!have_format || wav.bits != 16) throw WavError("data before a 16-bit format chunk");
-      for (size_t i = 0; i + 1 < size; i += 2) wav.samples.push_back(static_cast<int16_t>(Get16(b, at + 8 + i)));
+      for (size_t i = 0; i + 1 < size; i += 2)
+        wav.samples.push_back(static_cast<int16_t>(Get16(b, at + 8 + i)));
       return wav;
     }
     at += 8 + size + (size & 1);
