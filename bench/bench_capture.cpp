@@ -3,12 +3,15 @@
 // second and as a ratio to real time. The whole show takes a few minutes here;
 // --seconds S stops the capture after S seconds of wall time and measures the
 // frames written by then. The rate is taken between the first and the last frame
-// file, so the tool's start-up does not count.
+// file, so the tool's start-up does not count. Next to it, in this process, the
+// floor of a capture: the same frames rendered and read back only, and then also
+// encoded as PNG, sampled across the same stretch of the show.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,8 @@
 #include <thread>
 
 #include "bench/bench_util.h"
+#include "tools/capture/png_writer.h"
+#include "tools/capture/show_capture.h"
 
 #ifndef VOSTREL_CAPTURE
 #define VOSTREL_CAPTURE "vostrel-capture"
@@ -30,6 +35,34 @@ constexpr const char* kUsage =
     "  frames per second and as a ratio to real time.\n";
 
 constexpr int kFps = 60;
+constexpr long kFloorSamples = 300;
+
+struct FloorFigures {
+  double renderMs = 0, encodeMs = 0;  // a frame
+};
+
+// Frames 0..frames-1 of the show as the tool runs them; every k-th is drawn,
+// read back and encoded (timed), the others run undrawn to keep the show's state.
+FloorFigures MeasureFloor(int width, int height, long frames) {
+  ShowCapture show(width, height);
+  const long every = std::max(1L, frames / kFloorSamples);
+  std::vector<double> renderMs, encodeMs;
+  for (long frame = 0; frame < frames && show.Running(); ++frame) {
+    const double at = frame * 1000.0 / kFps;
+    if (frame % every != 0) {
+      show.Frame(at, false);
+      continue;
+    }
+    const double start = bench::NowMs();
+    show.Frame(at, true);
+    const auto pixels = show.Pixels();
+    const double rendered = bench::NowMs();
+    const auto png = EncodePng(width, height, pixels);
+    renderMs.push_back(rendered - start);
+    encodeMs.push_back(bench::NowMs() - rendered);
+  }
+  return {bench::Summarize(renderMs).median, bench::Summarize(encodeMs).median};
+}
 
 double MtimeMs(const std::filesystem::path& file) {
   struct stat info {};
@@ -65,7 +98,7 @@ int main(int argc, char** argv) {
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) break;
     if (limitMs > 0 && bench::NowMs() - start >= limitMs) {
-      kill(pid, SIGTERM);
+      kill(pid, SIGKILL);  // SDL turns SIGTERM into an event the tool never reads
       waitpid(pid, &status, 0);
       stopped = true;
       break;
@@ -109,10 +142,21 @@ int main(int argc, char** argv) {
   std::printf("  %ld frames in %.1f s%s\n", frames, wallMs / 1000.0,
               stopped ? " (stopped early: a stretch of the show)" : " (the whole show)");
   std::printf("  %.2f frames a second, %.3f x real time\n", rateFps, rateFps / kFps);
+  std::fflush(stdout);
+
+  const FloorFigures floor = MeasureFloor(width, height, frames);
+  const double floorFps = 1000.0 / floor.renderMs;
+  std::printf("floor, in process over the same frames (medians):\n");
+  std::printf("  render + read back   %8.2f ms a frame  (%.1f frames a second)\n", floor.renderMs,
+              floorFps);
+  std::printf("  PNG encode           %8.2f ms a frame\n", floor.encodeMs);
+  std::printf("  capture / floor      %8.3f (frame rates)\n", rateFps / floorFps);
 
   char line[256];
-  std::snprintf(line, sizeof line, "capture at %s, %d fps: %.2f frames/s = %.3fx real time (%s)",
-                size.c_str(), kFps, rateFps, rateFps / kFps,
+  std::snprintf(line, sizeof line,
+                "capture at %s, %d fps: %.2f frames/s = %.3fx real time, %.2fx the render+read-back "
+                "floor (%s)",
+                size.c_str(), kFps, rateFps, rateFps / kFps, rateFps / floorFps,
                 stopped ? (std::to_string(frames) + " frames, a stretch").c_str() : "whole show");
   bench::Summary(line);
   return 0;

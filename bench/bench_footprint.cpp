@@ -3,6 +3,7 @@
 // the same size (both bench_show_window, without the setup dialog).
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
               VOSTREL_EXECUTABLE, exeKb, platform::EmbeddedResources().size(), resources / 1024.0,
               100.0 * resources / exe.st_size);
   std::printf("  peak resident, show (%s)   %8ld KiB\n",
-              showSeconds > 0 ? (std::to_string(showSeconds) + " s").c_str() : "whole show", showKb);
+              showSeconds > 0 ? (std::to_string(std::lround(showSeconds)) + " s").c_str() : "whole show", showKb);
   std::printf("  peak resident, empty window   %8ld KiB\n", emptyKb);
   std::printf("  ratio                         %8.2f\n", double(showKb) / emptyKb);
 
