@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
 
   char line[320];
   std::snprintf(line, sizeof line,
-                "over %.1f s: music ahead of picture mean %.2f / max %.2f frame; position drift "
+                "over %.1f s: music ahead of picture mean %.2f / p99 %.2f / max %.2f frame; position drift "
                 "from wall clock mean %.3f / max %.3f ms (%+.0f ppm); resolution %.5f frame, "
                 "%s",
-                shownMs / 1000.0, ahead.mean / kFrameMs, ahead.max / kFrameMs, driftMean, driftMax,
+                shownMs / 1000.0, ahead.mean / kFrameMs, ahead.p99 / kFrameMs, ahead.max / kFrameMs, driftMean, driftMax,
                 driftPpm, resolution / kFrameMs,
                 reader.backward == 0 ? "monotonic" : "NOT monotonic");
   bench::Summary(line);
