@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
   PositionReader reader;
   std::vector<double> aheadMs, driftMs, burstSteps;
-  double firstOffset = 0, lastWall = 0;
+  double firstOffset = 0, firstAheadMs = 0, firstWall = 0, lastWall = 0;
   long frames = 0;
   for (; ProgramRunning; ++frames) {
     // Wait for the frame's turn, polling the position meanwhile.
@@ -116,11 +116,19 @@ int main(int argc, char** argv) {
     const double wall = bench::NowMs() - playedAt;
     const double music = reader.Read();
     // How far the sound is ahead of the picture when the picture is complete.
-    aheadMs.push_back(music - DemoClock);
-    // The position against the wall clock, from where it stood at the first frame.
-    if (frames == 0) firstOffset = music - wall;
-    driftMs.push_back(music - wall - firstOffset);
-    lastWall = wall;
+    // The first frame waits for the driver to build its line rasteriser, so it
+    // is kept apart; the frame in which the music ended has a position that
+    // stopped at the music's end, so it is left out.
+    if (frames == 0) {
+      firstAheadMs = music - DemoClock;
+      firstOffset = music - wall;
+      firstWall = wall;
+    } else if (ProgramRunning) {
+      aheadMs.push_back(music - DemoClock);
+      // The position against the wall clock, from where it stood at the first frame.
+      driftMs.push_back(music - wall - firstOffset);
+      lastWall = wall;
+    }
 
     if (frames % 60 == 30) {
       PositionReader burst;
@@ -136,14 +144,17 @@ int main(int argc, char** argv) {
 
   const bench::Stats ahead = bench::Summarize(aheadMs);
   const double driftMean = MeanAbs(driftMs), driftMax = MaxAbs(driftMs);
-  const double driftPpm = driftMs.empty() || shownMs <= 0 ? 0 : driftMs.back() / shownMs * 1e6;
+  const double driftPpm = driftMs.empty() || shownMs <= 0 ? 0 : driftMs.back() / (shownMs - firstWall) * 1e6;
   const double resolution = burstSteps.empty() ? reader.smallestStep : bench::Summarize(burstSteps).median;
 
   std::printf("A/V lock: %ld frames over %.1f s, %s output%s\n", frames, shownMs / 1000.0,
               device ? "SDL dummy device" : "silent", ended ? ", to the end of the music" : "");
-  std::printf("  music ahead of picture at swap  mean %7.3f ms  median %7.3f  p99 %7.3f  max %7.3f"
+  std::printf("  music ahead of picture at swap, from the second frame on:\n");
+  std::printf("                                  mean %7.3f ms  median %7.3f  p99 %7.3f  max %7.3f"
               "  (max %.2f frame)\n",
               ahead.mean, ahead.median, ahead.p99, ahead.max, ahead.max / kFrameMs);
+  std::printf("  first frame                     %7.3f ms  (%.2f frame)\n", firstAheadMs,
+              firstAheadMs / kFrameMs);
   std::printf("  music vs wall clock drift       mean %7.3f ms  max %7.3f ms  end %+.3f ms"
               "  (%+.0f ppm)\n",
               driftMean, driftMax, driftMs.empty() ? 0.0 : driftMs.back(), driftPpm);
