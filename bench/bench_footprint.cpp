@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -26,15 +27,31 @@ constexpr const char* kUsage =
 
 constexpr double kEmptyWindowSeconds = 3.0;
 
-long RunPeakKb(const char* which, double seconds) {
-  std::vector<std::string> argv = {VOSTREL_SHOW_WINDOW, which};
+// Peak resident memory of a run, in KiB: after the window and Init, after the
+// first frame, and over the whole run. Negative when the run failed.
+struct Peaks {
+  long init = -1, firstFrame = -1, whole = -1;
+};
+
+Peaks RunPeaks(const char* which, double seconds) {
+  std::vector<std::string> argv = {VOSTREL_SHOW_WINDOW, which, "--memory"};
   if (seconds > 0) {
     argv.push_back("--seconds");
     argv.push_back(std::to_string(seconds));
   }
   const bench::ChildRun run =
       bench::RunChild(argv, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, true);
-  return run.status == 0 ? run.maxRssKb : -1;
+  Peaks peaks;
+  if (run.status != 0) return peaks;
+  const auto stage = [&](const char* name) {
+    const std::string key = std::string("peak-kb-") + name + " ";
+    const auto at = run.out.find(key);
+    return at == std::string::npos ? -1L : std::atol(run.out.c_str() + at + key.size());
+  };
+  peaks.init = stage("init");
+  peaks.firstFrame = stage("first-frame");
+  peaks.whole = run.maxRssKb;
+  return peaks;
 }
 
 }  // namespace
@@ -52,8 +69,9 @@ int main(int argc, char** argv) {
   std::size_t resources = 0;
   for (const auto& resource : platform::EmbeddedResources()) resources += resource.size;
 
-  const long emptyKb = RunPeakKb("--empty", kEmptyWindowSeconds);
-  const long showKb = RunPeakKb("--show", showSeconds);
+  const Peaks empty = RunPeaks("--empty", kEmptyWindowSeconds);
+  const Peaks show = RunPeaks("--show", showSeconds);
+  const long emptyKb = empty.whole, showKb = show.whole;
   if (emptyKb < 0 || showKb < 0) {
     std::fprintf(stderr, "bench_footprint: %s failed\n", VOSTREL_SHOW_WINDOW);
     return 1;
@@ -68,6 +86,9 @@ int main(int argc, char** argv) {
               showSeconds > 0 ? (std::to_string(std::lround(showSeconds)) + " s").c_str() : "whole show", showKb);
   std::printf("  peak resident, empty window   %8ld KiB\n", emptyKb);
   std::printf("  ratio                         %8.2f\n", double(showKb) / emptyKb);
+  std::printf("  peak so far, show / empty:  after Init %ld / %ld KiB, after the first frame "
+              "%ld / %ld KiB\n",
+              show.init, empty.init, show.firstFrame, empty.firstFrame);
 
   char line[256];
   std::snprintf(line, sizeof line,

@@ -2,11 +2,14 @@
 // real window framework and audio layer, without the setup dialog, windowed at
 // 1024 x 768. The start-up and footprint benchmarks run it as a child process.
 //
-//   bench_show_window --show|--empty [--first-frame] [--seconds S]
+//   bench_show_window --show|--empty [--first-frame] [--seconds S] [--memory]
 //
 // --first-frame prints "first-frame-ms T" (monotonic clock) once the first frame
-// has been swapped, and quits; --seconds S quits after S seconds of frames.
+// has been swapped, and quits; --seconds S quits after S seconds of frames;
+// --memory prints the peak resident memory so far ("peak-kb-STAGE N") before
+// the window, after Init and after the first frame.
 #include <cstdio>
+#include <cstring>
 
 #include "bench/bench_util.h"
 #include "demo/demo.h"
@@ -16,19 +19,36 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench_show_window --show|--empty [--first-frame] [--seconds S]\n";
+    "usage: bench_show_window --show|--empty [--first-frame] [--seconds S] [--memory]\n";
 
 bool FirstFrameOnly = false;
+bool ReportMemory = false;
 double QuitAfterMs = 0;  // 0: run until the show ends by itself
 double FirstFrameAt = 0;
 long FramesSwapped = -1;  // counted at Update: the frame before it has been swapped
 GLWindow* Window = nullptr;
 const DemoHooks* Inner = nullptr;
 
+// VmHWM of this process: its peak resident memory so far.
+void PrintPeak(const char* stage) {
+  if (!ReportMemory) return;
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    long kb = 0;
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) std::printf("peak-kb-%s %ld\n", stage, kb);
+  }
+  std::fclose(status);
+  std::fflush(stdout);
+}
+
 // The next Update after a Frame follows that frame's swap.
 void WatchUpdate() {
   ++FramesSwapped;
+  if (FramesSwapped == 0) PrintPeak("init");
   if (FramesSwapped == 1) {
+    PrintPeak("first-frame");
     FirstFrameAt = bench::NowMs();
     if (FirstFrameOnly) {
       std::printf("first-frame-ms %.3f\n", FirstFrameAt);
@@ -64,14 +84,16 @@ const DemoHooks& EmptyHooks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bench::Options options(argc, argv, {"--show", "--empty", "--first-frame", "--seconds"},
-                               kUsage);
+  const bench::Options options(
+      argc, argv, {"--show", "--empty", "--first-frame", "--seconds", "--memory"}, kUsage);
   if (options.Has("--show") == options.Has("--empty")) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   Inner = options.Has("--show") ? &ShowHooks() : &EmptyHooks();
   FirstFrameOnly = options.Has("--first-frame");
+  ReportMemory = options.Has("--memory");
+  PrintPeak("start");
   QuitAfterMs = options.Number("--seconds", 0) * 1000.0;
 
   const DemoHooks watched = {WatchInit, WatchUpdate, Inner->Frame, Inner->Shutdown};
