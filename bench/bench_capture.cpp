@@ -30,7 +30,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench_capture [--seconds S] [--size WxH] [--mp4]\n"
+    "usage: bench_capture [--seconds S | --mp4] [--size WxH]\n"
     "  vostrel-capture --fps 60 of the whole show (or S seconds of capturing) as\n"
     "  frames per second and as a ratio to real time.\n";
 
@@ -78,6 +78,12 @@ int main(int argc, char** argv) {
   options.Size("--size", width, height);
   const double limitMs = options.Number("--seconds", 0) * 1000.0;
   const bool video = options.Has("--mp4");
+  // A video stopped half way cannot be read back, and killing the tool would
+  // leave its temporary music file behind.
+  if (video && limitMs > 0) {
+    std::fprintf(stderr, "bench_capture: --mp4 times the whole show only\n%s", kUsage);
+    return 2;
+  }
 
   char dir[] = "/tmp/vostrel-bench-capture-XXXXXX";
   if (mkdtemp(dir) == nullptr) return 1;
