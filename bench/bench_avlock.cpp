@@ -144,31 +144,36 @@ int main(int argc, char** argv) {
 
   const bench::Stats ahead = bench::Summarize(aheadMs);
   const double driftMean = MeanAbs(driftMs), driftMax = MaxAbs(driftMs);
-  const double driftPpm = driftMs.empty() || shownMs <= 0 ? 0 : driftMs.back() / (shownMs - firstWall) * 1e6;
-  const double resolution = burstSteps.empty() ? reader.smallestStep : bench::Summarize(burstSteps).median;
+  const double driftPpm =
+      driftMs.empty() || shownMs <= 0 ? 0 : driftMs.back() / (shownMs - firstWall) * 1e6;
+  const double resolution =
+      burstSteps.empty() ? reader.smallestStep : bench::Summarize(burstSteps).median;
 
   std::printf("A/V lock: %ld frames over %.1f s, %s output%s\n", frames, shownMs / 1000.0,
               device ? "SDL dummy device" : "silent", ended ? ", to the end of the music" : "");
   std::printf("  music ahead of picture at swap, from the second frame on:\n");
-  std::printf("                                  mean %7.3f ms  median %7.3f  p99 %7.3f  max %7.3f"
-              "  (max %.2f frame)\n",
-              ahead.mean, ahead.median, ahead.p99, ahead.max, ahead.max / kFrameMs);
+  std::printf(
+      "                                  mean %7.3f ms  median %7.3f  p99 %7.3f  max %7.3f"
+      "  (max %.2f frame)\n",
+      ahead.mean, ahead.median, ahead.p99, ahead.max, ahead.max / kFrameMs);
   std::printf("  first frame                     %7.3f ms  (%.2f frame)\n", firstAheadMs,
               firstAheadMs / kFrameMs);
-  std::printf("  music vs wall clock drift       mean %7.3f ms  max %7.3f ms  end %+.3f ms"
-              "  (%+.0f ppm)\n",
-              driftMean, driftMax, driftMs.empty() ? 0.0 : driftMs.back(), driftPpm);
+  std::printf(
+      "  music vs wall clock drift       mean %7.3f ms  max %7.3f ms  end %+.3f ms"
+      "  (%+.0f ppm)\n",
+      driftMean, driftMax, driftMs.empty() ? 0.0 : driftMs.back(), driftPpm);
   std::printf("  position resolution             %.4f ms (%.5f frame), %ld reads, %ld steps back\n",
               resolution, resolution / kFrameMs, reader.reads, reader.backward);
 
   char line[320];
-  std::snprintf(line, sizeof line,
-                "over %.1f s: music ahead of picture mean %.2f / p99 %.2f / max %.2f frame; position drift "
-                "from wall clock mean %.3f / max %.3f ms (%+.0f ppm); resolution %.5f frame, "
-                "%s",
-                shownMs / 1000.0, ahead.mean / kFrameMs, ahead.p99 / kFrameMs, ahead.max / kFrameMs, driftMean, driftMax,
-                driftPpm, resolution / kFrameMs,
-                reader.backward == 0 ? "monotonic" : "NOT monotonic");
+  std::snprintf(
+      line, sizeof line,
+      "over %.1f s: music ahead of picture mean %.2f / p99 %.2f / max %.2f frame; position drift "
+      "from wall clock mean %.3f / max %.3f ms (%+.0f ppm); resolution %.5f frame, "
+      "%s",
+      shownMs / 1000.0, ahead.mean / kFrameMs, ahead.p99 / kFrameMs, ahead.max / kFrameMs,
+      driftMean, driftMax, driftPpm, resolution / kFrameMs,
+      reader.backward == 0 ? "monotonic" : "NOT monotonic");
   bench::Summary(line);
   platform::SetAudioSystem(nullptr);
   return 0;

@@ -118,10 +118,10 @@ int main(int argc, char** argv) {
   if (video) {
     if (!stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       // A video has no frame files to time: count from the show's length instead.
-      const bench::ChildRun probe = bench::RunChild(
-          {"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
-           "stream=nb_read_packets", "-of", "csv=p=0", out},
-          {}, true);
+      const bench::ChildRun probe =
+          bench::RunChild({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0",
+                           "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", out},
+                          {}, true);
       frames = std::atol(probe.out.c_str());
       rateFps = frames / (wallMs / 1000.0);
     }
@@ -159,11 +159,12 @@ int main(int argc, char** argv) {
   std::printf("  capture / floor      %8.3f (frame rates)\n", rateFps / floorFps);
 
   char line[256];
-  std::snprintf(line, sizeof line,
-                "capture at %s, %d fps: %.2f frames/s = %.3fx real time, %.2fx the render+read-back "
-                "floor (%s)",
-                size.c_str(), kFps, rateFps, rateFps / kFps, rateFps / floorFps,
-                stopped ? (std::to_string(frames) + " frames, a stretch").c_str() : "whole show");
+  std::snprintf(
+      line, sizeof line,
+      "capture at %s, %d fps: %.2f frames/s = %.3fx real time, %.2fx the render+read-back "
+      "floor (%s)",
+      size.c_str(), kFps, rateFps, rateFps / kFps, rateFps / floorFps,
+      stopped ? (std::to_string(frames) + " frames, a stretch").c_str() : "whole show");
   bench::Summary(line);
   return 0;
 }

@@ -82,13 +82,16 @@ int main(int argc, char** argv) {
   std::printf("  executable %s  %9.0f KiB, of which %zu resources %.0f KiB (%.0f%%)\n",
               VOSTREL_EXECUTABLE, exeKb, platform::EmbeddedResources().size(), resources / 1024.0,
               100.0 * resources / exe.st_size);
-  std::printf("  peak resident, show (%s)   %8ld KiB\n",
-              showSeconds > 0 ? (std::to_string(std::lround(showSeconds)) + " s").c_str() : "whole show", showKb);
+  std::printf(
+      "  peak resident, show (%s)   %8ld KiB\n",
+      showSeconds > 0 ? (std::to_string(std::lround(showSeconds)) + " s").c_str() : "whole show",
+      showKb);
   std::printf("  peak resident, empty window   %8ld KiB\n", emptyKb);
   std::printf("  ratio                         %8.2f\n", double(showKb) / emptyKb);
-  std::printf("  peak so far, show / empty:  after Init %ld / %ld KiB, after the first frame "
-              "%ld / %ld KiB\n",
-              show.init, empty.init, show.firstFrame, empty.firstFrame);
+  std::printf(
+      "  peak so far, show / empty:  after Init %ld / %ld KiB, after the first frame "
+      "%ld / %ld KiB\n",
+      show.init, empty.init, show.firstFrame, empty.firstFrame);
 
   char line[256];
   std::snprintf(line, sizeof line,

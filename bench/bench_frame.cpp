@@ -255,8 +255,8 @@ InstructionFigures MeasureInstructions(const bench::Options& options) {
   argv[3] = self;
 
   const bench::ChildRun run = bench::RunChild(argv, {}, true);
-  if (run.status == 0 &&
-      std::sscanf(run.out.c_str(), "frames %ld vertices %ld", &figures.frames, &figures.vertices) == 2) {
+  if (run.status == 0 && std::sscanf(run.out.c_str(), "frames %ld vertices %ld", &figures.frames,
+                                     &figures.vertices) == 2) {
     figures.showIr = DumpTotal(out + ".1");
     figures.copyIr = DumpTotal(out + ".2");
     figures.measured = figures.showIr > 0 && figures.copyIr > 0;
@@ -268,8 +268,8 @@ InstructionFigures MeasureInstructions(const bench::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bench::Options options(argc, argv, {"--seconds", "--size", "--no-callgrind", "--instructions"},
-                               kUsage);
+  const bench::Options options(argc, argv,
+                               {"--seconds", "--size", "--no-callgrind", "--instructions"}, kUsage);
   if (options.Has("--instructions")) return RunInstructionPasses(options);
 
   const WallFigures wall = MeasureWall(options);
@@ -304,8 +304,8 @@ int main(int argc, char** argv) {
 
   char line[256];
   std::snprintf(line, sizeof line,
-                "show frame / clear+swap frame: mean %.2fx, p99 %.2fx (%.2f ms, %.2f ms p99)", meanRatio,
-                p99Ratio, wall.show.mean, wall.show.p99);
+                "show frame / clear+swap frame: mean %.2fx, p99 %.2fx (%.2f ms, %.2f ms p99)",
+                meanRatio, p99Ratio, wall.show.mean, wall.show.p99);
   std::string summary = line;
   if (ir.measured) {
     std::snprintf(line, sizeof line, "; show code / vertex copy: %.1fx instructions (%.0f a frame)",

@@ -58,9 +58,9 @@ double TimeDecode() {
 
 // Spawn to the first swapped frame, in ms; negative when the child failed.
 double TimeFirstFrame(const char* which) {
-  const bench::ChildRun run = bench::RunChild(
-      {VOSTREL_SHOW_WINDOW, which, "--first-frame"},
-      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, true);
+  const bench::ChildRun run =
+      bench::RunChild({VOSTREL_SHOW_WINDOW, which, "--first-frame"},
+                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, true);
   double at = 0;
   if (run.status != 0 || std::sscanf(run.out.c_str(), "first-frame-ms %lf", &at) != 1) return -1;
   return at - run.spawnedAtMs;

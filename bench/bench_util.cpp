@@ -42,7 +42,8 @@ Options::Options(int argc, char** argv, std::vector<std::string> known, const ch
       std::printf("%s", usage_);
       std::exit(0);
     }
-    if (std::find(known.begin(), known.end(), name) == known.end()) Refuse("unknown option " + name);
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      Refuse("unknown option " + name);
     std::string value;
     if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) value = argv[++i];
     values_[name] = value;
