@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -261,7 +262,7 @@ InstructionFigures MeasureInstructions(const bench::Options& options) {
     figures.copyIr = DumpTotal(out + ".2");
     figures.measured = figures.showIr > 0 && figures.copyIr > 0;
   }
-  std::system(("rm -rf " + std::string(dir)).c_str());
+  std::filesystem::remove_all(dir);
   return figures;
 }
 
