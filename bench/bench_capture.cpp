@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   std::printf("floor, in process over the same frames (medians):\n");
   std::printf("  render + read back   %8.2f ms a frame  (%.1f frames a second)\n", floor.renderMs,
               floorFps);
-  std::printf("  PNG encode           %8.2f ms a frame\n", floor.encodeMs);
+  if (!video) std::printf("  PNG encode           %8.2f ms a frame\n", floor.encodeMs);
   std::printf("  capture / floor      %8.3f (frame rates)\n", rateFps / floorFps);
 
   char line[256];
