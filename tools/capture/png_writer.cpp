@@ -30,20 +30,35 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::
   if (width <= 0 || height <= 0 || rgb.size() != row * height) {
     throw std::invalid_argument("EncodePng: pixel data does not match the size");
   }
-  // Every row gets filter type 0 (none); deflate does the rest.
-  std::vector<std::uint8_t> raw;
-  raw.reserve((row + 1) * height);
+  // Every row gets filter type 0 (none); deflate does the rest. The rows go to
+  // deflate straight from the pixels, and its output through a small buffer: a
+  // copy of the rows and a zeroed output of the frame's size put 12 MB of fresh
+  // pages a frame through the kernel at 1920 x 1080. The bytes are the same.
+  z_stream stream{};
+  if (deflateInit(&stream, 6) != Z_OK) throw std::runtime_error("EncodePng: deflate failed");
+  std::vector<std::uint8_t> packed;
+  std::uint8_t chunk[64 * 1024];
+  const auto pump = [&](const std::uint8_t* in, std::size_t size, int flush) {
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(size);
+    do {
+      stream.next_out = chunk;
+      stream.avail_out = sizeof chunk;
+      const int result = deflate(&stream, flush);
+      if (result == Z_STREAM_ERROR) {
+        deflateEnd(&stream);
+        throw std::runtime_error("EncodePng: deflate failed");
+      }
+      packed.insert(packed.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+    } while (stream.avail_out == 0);
+  };
+  const std::uint8_t filterNone = 0;
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    raw.insert(raw.end(), rgb.begin() + y * row, rgb.begin() + (y + 1) * row);
+    pump(&filterNone, 1, Z_NO_FLUSH);
+    pump(rgb.data() + y * row, row, Z_NO_FLUSH);
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) !=
-      Z_OK) {
-    throw std::runtime_error("EncodePng: deflate failed");
-  }
-  packed.resize(packedSize);
+  pump(nullptr, 0, Z_FINISH);
+  deflateEnd(&stream);
 
   std::vector<std::uint8_t> header;
   PutU32(header, static_cast<std::uint32_t>(width));
