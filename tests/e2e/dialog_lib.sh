@@ -67,8 +67,12 @@ client_geometry() {
                            /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
 }
 
+# Holds the key for a moment: the show polls its key states once a frame, so a
+# press and release that both arrive between two frames would go unseen.
 press() {
-  xdotool windowfocus --sync "$1" key "$2"
+  xdotool windowfocus --sync "$1" keydown "$2"
+  sleep 0.15
+  xdotool keyup "$2"
 }
 
 # Clicks at a point given in the window's client coordinates.
