@@ -19,6 +19,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
               ${CMAKE_SOURCE_DIR}/packaging/FILE_ID.DIZ
               ${CMAKE_SOURCE_DIR}/assets/drawings/HERSHEY-FONTS.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures the README shows, beside it as in the repository.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/dialog.png ${CMAKE_SOURCE_DIR}/docs/drawings.png
+              ${CMAKE_SOURCE_DIR}/docs/show.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # Debian looks for the licence terms under this name.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

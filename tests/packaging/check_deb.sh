@@ -44,9 +44,9 @@ echo "Depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for package in libc6 libstdc++6 libsdl2-2.0-0 libfltk1.3 libmpg123-0 libfontconfig1 libopengl0 \
   libgl1 libegl1 zlib1g; do
-  echo "$names" | grep -qx "$package" || fail "Depends lacks $package"
+  grep -qx "$package" <<<"$names" || fail "Depends lacks $package"
 done
-if echo "$names" | grep -q -- '-dev$'; then fail "Depends names a -dev package"; fi
+if grep -q -- "-dev$" <<<"$names"; then fail "Depends names a -dev package"; fi
 # Each linked library's package must be in Depends: ask dpkg which package owns it.
 cache=$(ldconfig -p)
 for lib in $(objdump -p "$work/root/usr/bin/vostrel" "$work/root/usr/bin/vostrel-capture" | awk '/NEEDED/ {print $2}'); do
@@ -55,7 +55,7 @@ for lib in $(objdump -p "$work/root/usr/bin/vostrel" "$work/root/usr/bin/vostrel
   owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null) ||
     fail "no package owns $path"
   owner=${owner%%:*}
-  echo "$names" | grep -qx "$owner" || fail "$lib ($path) comes from \"$owner\", which Depends lacks"
+  grep -qx "$owner" <<<"$names" || fail "$lib ($path) comes from \"$owner\", which Depends lacks"
   echo "$lib: $owner"
 done
 echo "ok"
