@@ -172,7 +172,9 @@ class Canvas {
   }
 
  private:
-  static std::uint8_t Byte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+  static std::uint8_t Byte(double v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  }
 
   void Segment(std::vector<float>& coverage, Point a, Point b, double radius) {
     const int x0 = std::max(0, int(std::floor(std::min(a.x, b.x) - radius - 1)));
