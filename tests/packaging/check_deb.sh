@@ -24,6 +24,12 @@ for f in usr/bin/vostrel usr/bin/vostrel-capture usr/share/applications/vostrel.
 done
 [ -x "$work/root/usr/bin/vostrel" ] || fail "vostrel is not executable"
 
+# FILE_ID.DIZ: plain ASCII, at most 40 columns, as the archive sites show it.
+diz=$work/root/usr/share/doc/vostrel/FILE_ID.DIZ
+if LC_ALL=C grep -n '[^ -~]' "$diz"; then fail "FILE_ID.DIZ holds a tab or a non-ASCII byte"; fi
+wide=$(awk 'length($0) > 40 {print NR ": " length($0)}' "$diz")
+[ -z "$wide" ] || fail "FILE_ID.DIZ lines wider than 40 columns: $wide"
+
 # One icon a theme size, each of its own size, with alpha for the rounded corners.
 for size in 16 32 48 64 128 256; do
   icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/vostrel.png
