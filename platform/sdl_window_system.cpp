@@ -12,6 +12,10 @@ namespace platform {
 
 namespace {
 
+// How long a window shown with an outer size waits for the window manager's frame.
+constexpr int kFrameWaitSteps = 50;
+constexpr Uint32 kFrameWaitStepMs = 5;
+
 // The class icon is an embedded BMP; a class whose icon is missing or unreadable
 // gets the window manager's default, as a class without an icon would.
 SDL_Surface* LoadIcon(const char* resource) {
@@ -159,11 +163,19 @@ void SdlWindowSystem::ShowWindow(WindowHandle wnd) {
   if (window->sizeIsOuter) {
     // Now that the window manager has framed it, the frame and caption are
     // taken out of the requested size.
+    // The frame arrives as a property some moments after mapping; without a
+    // window manager there is none and the client keeps the whole size.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0) {
-      SDL_SetWindowSize(window->sdl, std::max(1, window->outerWidth - left - right),
-                        std::max(1, window->outerHeight - top - bottom));
+    for (int attempt = 0; attempt < kFrameWaitSteps; ++attempt) {
+      SDL_PumpEvents();  // events stay queued for the window's messages
+      if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0 &&
+          top + left + bottom + right > 0) {
+        break;
+      }
+      SDL_Delay(kFrameWaitStepMs);
     }
+    SDL_SetWindowSize(window->sdl, std::max(1, window->outerWidth - left - right),
+                      std::max(1, window->outerHeight - top - bottom));
   }
   int drawableWidth = 0, drawableHeight = 0;
   SDL_GL_GetDrawableSize(window->sdl, &drawableWidth, &drawableHeight);

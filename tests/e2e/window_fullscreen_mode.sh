@@ -1,0 +1,31 @@
+# With modes added by xrandr, a fullscreen window really switches the display
+# into its mode, and releasing it (F1 to a window, then the end) puts the
+# desktop's mode back. Run by xvfb-session.sh with --mode 640x480@60.
+source "$(dirname "$0")/window_lib.sh"
+
+current_mode() { xrandr | awk '/\*/ {print $1; exit}'; }
+
+[ "$(current_mode)" = "1280x1024" ] || fail "desktop mode $(current_mode)"
+start_counted "$FULLSCREEN_PROBE" 640 480 60 > "$work/probe.out"
+wid=$(show_window "$pid")
+expect_frames "fullscreen"
+[ "$(current_mode)" = "640x480_60" ] || fail "display mode $(current_mode) while fullscreen"
+read -r width height x y < <(client_geometry "$wid")
+[ "$width x $height at $x,$y" = "640 x 480 at 0,0" ] || fail "fullscreen window $width x $height at $x,$y"
+grep -q "window fullscreen 640x480, display 640x480@60, drawable 640x480" "$work/probe.out" ||
+  fail "probe saw: $(cat "$work/probe.out")"
+shot fullscreen_640x480
+
+xdotool windowfocus --sync "$wid" key F1
+for _ in $(seq 100); do
+  [ "$(current_mode)" = "1280x1024" ] && break
+  sleep 0.05
+done
+[ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after leaving fullscreen"
+second=$(EXCEPT=$wid show_window "$pid")
+expect_frames "windowed"
+xdotool windowfocus --sync "$second" key Escape
+expect_exit_zero_within "$pid" 1
+[ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
+cat "$work/probe.out"
+echo "PASS"
