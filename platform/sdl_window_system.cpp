@@ -350,7 +350,13 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
     return;
   }
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    // SDL takes a window's focus 200 ms after X gives it, and names no window
+    // for keys pressed in between; X delivered them to ours, so with one window
+    // they are that window's.
     message.wnd = HandleOf(event.key.windowID);
+    if (message.wnd == 0 && event.key.windowID == 0 && windows_.size() == 1) {
+      message.wnd = windows_.begin()->first;
+    }
     Window* window = Find(message.wnd);
     if (window != nullptr && TranslateKeyEvent(event.key, message)) window->queue.push_back(message);
   }

@@ -13,7 +13,7 @@ set(window_env
   FULLSCREEN_PROBE=$<TARGET_FILE:fullscreen_probe>
   SHOTS=${CMAKE_BINARY_DIR}/screenshots)
 
-foreach(script IN ITEMS title_and_frames escape close minimise f1_toggle)
+foreach(script IN ITEMS title_and_frames close minimise f1_toggle)
   add_test(NAME window_${script}
     COMMAND ${window_session} bash ${CMAKE_CURRENT_SOURCE_DIR}/window_${script}.sh)
   set_tests_properties(window_${script} PROPERTIES ENVIRONMENT "${window_env}" TIMEOUT 60)

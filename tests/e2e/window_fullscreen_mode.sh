@@ -15,11 +15,19 @@ read -r width height x y < <(client_geometry "$wid")
 grep -q "window fullscreen 640x480, display 640x480@60, drawable 640x480" "$work/probe.out" ||
   fail "probe saw: $(cat "$work/probe.out")"
 shot fullscreen_640x480
+# The probe clears its frames to (0.2, 0.4, 0.8): the whole 640 x 480 screen is that colour.
+seen=$(convert "$SHOTS/fullscreen_640x480.png" -format '%w x %h, %k colour(s), %[pixel:p{320,240}]' info:)
+[ "$seen" = "640 x 480, 1 colour(s), srgb(51,102,204)" ] || fail "screen: $seen"
 
-xdotool windowfocus --sync "$wid" key F1
-for _ in $(seq 100); do
-  [ "$(current_mode)" = "1280x1024" ] && break
-  sleep 0.05
+# Under load a key sent while the window manager is still settling the
+# fullscreen window is now and then lost before it reaches the program (seen
+# once in a few dozen runs); so F1 is sent again if nothing happened in 2 s.
+for _ in 1 2 3; do
+  xdotool windowfocus --sync "$wid" key F1
+  for _ in $(seq 40); do
+    [ "$(current_mode)" = "1280x1024" ] && break 2
+    sleep 0.05
+  done
 done
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after leaving fullscreen"
 second=$(EXCEPT=$wid show_window "$pid")

@@ -62,7 +62,13 @@ client_geometry() {
 
 # The window manager's frame around window $1: "LEFT RIGHT TOP BOTTOM".
 frame_extents() {
-  xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'
+  local extents=""
+  for _ in $(seq 100); do
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
+    [ -n "$extents" ] && break
+    sleep 0.02  # the window manager is still framing the window
+  done
+  echo "$extents"
 }
 
 exited() {
