@@ -244,7 +244,8 @@ GLContextHandle SdlWindowSystem::CreateContext(DeviceContext dc) {
 
 bool SdlWindowSystem::MakeCurrent(DeviceContext dc, GLContextHandle context) {
   Window* window = Find(dc);
-  if (context == 0) return SDL_GL_MakeCurrent(window != nullptr ? window->sdl : nullptr, nullptr) == 0;
+  if (context == 0)
+    return SDL_GL_MakeCurrent(window != nullptr ? window->sdl : nullptr, nullptr) == 0;
   const auto found = contexts_.find(context);
   if (window == nullptr || found == contexts_.end()) return false;
   return SDL_GL_MakeCurrent(window->sdl, found->second) == 0;
@@ -264,7 +265,9 @@ void SdlWindowSystem::SwapBuffers(DeviceContext dc) {
 bool SdlWindowSystem::HasSwapInterval() { return videoReady_; }
 
 // Fails under Xvfb ("operation not supported"); callers treat that as no vsync.
-bool SdlWindowSystem::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+bool SdlWindowSystem::SetSwapInterval(int interval) {
+  return SDL_GL_SetSwapInterval(interval) == 0;
+}
 
 void SdlWindowSystem::PostMessage(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                                   std::intptr_t lParam) {
@@ -344,7 +347,8 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
     if (window == nullptr) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
-    if (TranslateWindowEvent(event.window, SDL_GetWindowFlags(window->sdl), width, height, message)) {
+    if (TranslateWindowEvent(event.window, SDL_GetWindowFlags(window->sdl), width, height,
+                             message)) {
       window->queue.push_back(message);
     }
     return;
@@ -358,7 +362,8 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
       message.wnd = windows_.begin()->first;
     }
     Window* window = Find(message.wnd);
-    if (window != nullptr && TranslateKeyEvent(event.key, message)) window->queue.push_back(message);
+    if (window != nullptr && TranslateKeyEvent(event.key, message))
+      window->queue.push_back(message);
   }
 }
 

@@ -103,7 +103,7 @@ class SdlWindowSystem final : public WindowSystem {
   std::map<GLContextHandle, SDL_GLContext> contexts_;
   WindowHandle nextWindow_ = 1;
   GLContextHandle nextContext_ = 1;
-  std::optional<SDL_DisplayMode> switchedMode_;  // accepted, applied to the next fullscreen window
+  std::optional<SDL_DisplayMode> switchedMode_;   // accepted, applied to the next fullscreen window
   std::optional<WindowRect> lastAdjustedClient_;  // consumed by the next CreateWindow
   std::optional<ShownFullScreen> lastFullScreen_;
 };

@@ -188,8 +188,7 @@ TEST_F(DriverTest, WindowThatCannotBeCreatedEndsTheShow) {
   const DemoSettings fullScreen{1024, 768, 60, 32, false, false, false};
   windows.refuse.createContext = true;
   EXPECT_EQ(Run(&fullScreen), 0);
-  EXPECT_EQ(windows.messageBoxes,
-            std::vector<std::string>{"Error: Error Creating OpenGL Window"});
+  EXPECT_EQ(windows.messageBoxes, std::vector<std::string>{"Error: Error Creating OpenGL Window"});
   EXPECT_TRUE(runs.empty());
   EXPECT_EQ(shutdowns, 0);
   EXPECT_EQ(windows.journal.back(), "UnregisterWindowClass Vostrel");
