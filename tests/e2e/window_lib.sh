@@ -79,7 +79,9 @@ exited() {
 
 # Waits up to $2 seconds for process $1 to end; fails unless it ends with 0.
 expect_exit_zero_within() {
-  local deadline=$(( $(date +%s%N) + $2 * 1000000000 ))
+  local start
+  start=$(date +%s%N)
+  local deadline=$(( start + $2 * 1000000000 ))
   until exited "$1"; do
     [ "$(date +%s%N)" -lt "$deadline" ] || fail "process still running after $2 s"
     sleep 0.02
@@ -88,6 +90,7 @@ expect_exit_zero_within() {
   wait "$1" || status=$?
   pid=""
   [ "$status" -eq 0 ] || fail "exit code $status"
+  echo "ended with exit code 0 after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 }
 
 # Fails unless the swap count grows within a second.
