@@ -42,7 +42,13 @@ void Frame() {
       const auto shown = *sdl->LastFullScreen();
       std::printf(", drawable %dx%d", shown.drawableWidth, shown.drawableHeight);
     }
-    std::printf("\n");
+    GLint depthBits = 0;
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    std::printf("\ngl %s, depth %d, double-buffered %d\n",
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)), depthBits,
+                doubleBuffered == GL_TRUE ? 1 : 0);
     std::fflush(stdout);
   }
   if (platform::MonotonicNanos() > Deadline) RequestQuit(*Window);

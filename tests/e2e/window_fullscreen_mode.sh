@@ -14,6 +14,9 @@ read -r width height x y < <(client_geometry "$wid")
 [ "$width x $height at $x,$y" = "640 x 480 at 0,0" ] || fail "fullscreen window $width x $height at $x,$y"
 grep -q "window fullscreen 640x480, display 640x480@60, drawable 640x480" "$work/probe.out" ||
   fail "probe saw: $(cat "$work/probe.out")"
+# A compatibility context (immediate mode), double-buffered, with a depth buffer.
+grep -Eq "^gl .*Compatibility Profile.*, depth (16|24|32), double-buffered 1$" "$work/probe.out" ||
+  fail "GL surface: $(grep '^gl' "$work/probe.out")"
 shot fullscreen_640x480
 # The probe clears its frames to (0.2, 0.4, 0.8): the whole 640 x 480 screen is that colour.
 seen=$(convert "$SHOTS/fullscreen_640x480.png" -format '%w x %h, %k colour(s), %[pixel:p{320,240}]' info:)
