@@ -1,6 +1,6 @@
 # With modes added by xrandr, a fullscreen window really switches the display
 # into its mode, and releasing it (F1 to a window, then the end) puts the
-# desktop's mode back. Run by xvfb-session.sh with --mode 640x480@60.
+# desktop's mode back. Run by xvfb-session.sh with --mode 640x480@60 --mode 800x600@75.
 source "$(dirname "$0")/window_lib.sh"
 
 current_mode() { xrandr | awk '/\*/ {print $1; exit}'; }
@@ -39,4 +39,14 @@ xdotool windowfocus --sync "$second" key Escape
 expect_exit_zero_within "$pid" 1
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
 cat "$work/probe.out"
+
+# A second listed mode, at another refresh rate, ended by Escape while fullscreen.
+start_counted "$FULLSCREEN_PROBE" 800 600 75 > "$work/probe.out"
+wid=$(show_window "$pid")
+expect_frames "fullscreen 800 x 600"
+[ "$(current_mode)" = "800x600_75" ] || fail "display mode $(current_mode) while fullscreen"
+xdotool windowfocus --sync "$wid" key Escape
+expect_exit_zero_within "$pid" 1
+[ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
+grep "^window" "$work/probe.out"
 echo "PASS"
