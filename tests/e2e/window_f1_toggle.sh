@@ -7,7 +7,7 @@ source "$(dirname "$0")/window_lib.sh"
 start_counted "$VOSTREL"
 first=$(show_window "$pid")
 expect_frames "first window"
-xdotool windowfocus --sync "$first" key F1
+press_key "$first" F1
 
 box=$(find_window --name '^Error$') || fail "no message box"
 shot mode_switch_failed
@@ -29,12 +29,12 @@ outer="$((width + left + right)) x $((height + top + bottom))"
 expect_frames "second window"
 shot refused_fullscreen_window
 
-xdotool windowfocus --sync "$second" key F1
+press_key "$second" F1
 third=$(EXCEPT=$second show_window "$pid")
 read -r width height x y < <(client_geometry "$third")
 [ "$width x $height" = "320 x 240" ] || fail "windowed again: client $width x $height"
 expect_frames "third window"
 
-xdotool windowfocus --sync "$third" key Escape
+press_key "$third" Escape
 expect_exit_zero_within "$pid" 1
 echo "PASS"

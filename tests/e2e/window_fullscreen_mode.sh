@@ -22,20 +22,15 @@ shot fullscreen_640x480
 seen=$(convert "$SHOTS/fullscreen_640x480.png" -format '%w x %h, %k colour(s), %[pixel:p{320,240}]' info:)
 [ "$seen" = "640 x 480, 1 colour(s), srgb(51,102,204)" ] || fail "screen: $seen"
 
-# Under load a key sent while the window manager is still settling the
-# fullscreen window is now and then lost before it reaches the program (seen
-# once in a few dozen runs); so F1 is sent again if nothing happened in 2 s.
-for _ in 1 2 3; do
-  xdotool windowfocus --sync "$wid" key F1
-  for _ in $(seq 40); do
-    [ "$(current_mode)" = "1280x1024" ] && break 2
-    sleep 0.05
-  done
+press_key "$wid" F1
+for _ in $(seq 100); do
+  [ "$(current_mode)" = "1280x1024" ] && break
+  sleep 0.05
 done
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after leaving fullscreen"
 second=$(EXCEPT=$wid show_window "$pid")
 expect_frames "windowed"
-xdotool windowfocus --sync "$second" key Escape
+press_key "$second" Escape
 expect_exit_zero_within "$pid" 1
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
 cat "$work/probe.out"
@@ -45,7 +40,7 @@ start_counted "$FULLSCREEN_PROBE" 800 600 75 > "$work/probe.out"
 wid=$(show_window "$pid")
 expect_frames "fullscreen 800 x 600"
 [ "$(current_mode)" = "800x600_75" ] || fail "display mode $(current_mode) while fullscreen"
-xdotool windowfocus --sync "$wid" key Escape
+press_key "$wid" Escape
 expect_exit_zero_within "$pid" 1
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
 grep "^window" "$work/probe.out"

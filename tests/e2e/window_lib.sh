@@ -2,7 +2,14 @@
 # VOSTREL, SWAP_COUNTER and SHOTS in the environment (set by window.cmake).
 set -euo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Fails the test, leaving a screenshot and the list of named windows behind.
+fail() {
+  echo "FAIL: $*" >&2
+  mkdir -p "$SHOTS"
+  import -window root "$SHOTS/failed-$(basename "$0" .sh).png" 2>/dev/null || true
+  xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
+  exit 1
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; true' EXIT
@@ -69,6 +76,15 @@ frame_extents() {
     sleep 0.02  # the window manager is still framing the window
   done
   echo "$extents"
+}
+
+# Holds key $2 down in window $1 for a tenth of a second. The show polls its keys
+# once a frame, so a press and release taken between two frames go unseen, as
+# they would from a user; xdotool's plain "key" sends both at once.
+press_key() {
+  xdotool windowfocus --sync "$1" keydown "$2"
+  sleep 0.1
+  xdotool keyup "$2"
 }
 
 exited() {

@@ -14,6 +14,6 @@ expect_frames "after start"
 echo "swaps after start: $(swaps)"
 shot window_320x240
 
-xdotool windowfocus --sync "$wid" key Escape
+press_key "$wid" Escape
 expect_exit_zero_within "$pid" 1
 echo "PASS"
