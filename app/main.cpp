@@ -4,4 +4,9 @@
 #include "app/window_hooks.h"
 #include "glwindow/gl_window.h"
 
-int main() { return RunGLWindow(nullptr, WindowHooks()) == 0 ? 0 : 1; }
+// The driver has already shown any failure in a message box; the process ends
+// with 0 whatever it returned.
+int main() {
+  RunGLWindow(nullptr, WindowHooks());
+  return 0;
+}
