@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_video_init.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ SDL_Surface* LoadIcon(const char* resource) {
 SdlWindowSystem::SdlWindowSystem() {
   // SDL_QUIT should mean a signal only; closing the window is the window's own event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  videoReady_ = StartSdlVideo();
   if (!videoReady_) return;
   // SDL takes the surface's attributes at window creation, so the one pixel
   // format the framework asks for is set up front: double-buffered RGBA with a

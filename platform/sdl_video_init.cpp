@@ -1,0 +1,17 @@
+#include "platform/sdl_video_init.h"
+
+#include <SDL2/SDL.h>
+
+namespace platform {
+
+bool StartSdlVideo() {
+  // Under Wayland, SDL 2.26 with libdecor 0.1 crashes in its event pump as soon
+  // as a window is made after another was destroyed, which is what the F1
+  // toggle does. Without libdecor a window has only the decorations the
+  // compositor draws itself (none on weston or GNOME). The environment
+  // variable SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR still overrides this.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#pragma once
+// SDL's video subsystem, started the same way by the display-mode catalogue and
+// the window system, whichever comes first: the hints that shape it must be in
+// place before the first start.
+
+namespace platform {
+
+// SDL_InitSubSystem(SDL_INIT_VIDEO) after setting the program's video hints;
+// true on success. Each successful call is balanced by SDL_QuitSubSystem.
+bool StartSdlVideo();
+
+}  // namespace platform
