@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The program on SDL's own Wayland driver, inside a weston that has a seat
+# (wayland-session.sh --nested): the dialog runs on XWayland and is started with
+# Enter; the show opens fullscreen in 1024x768, which weston's 1280x1024 output
+# shows scaled (Wayland has no mode switch); F1 gives a window, F1 again
+# fullscreen, Escape ends it with exit 0. Keys for the show are typed into
+# weston's own window on the outer X server; what weston shows is read back
+# from there: fullscreen the whole output is the show's black, windowed the
+# desktop shows around the window.
+# usage: wayland_native.sh VOSTREL
+set -uo pipefail
+vostrel=$1
+work=$(mktemp -d)
+pid=""
+finish() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*"; grep -v '^ALSA' "$work/stderr"; exit 1; }
+DIALOG_TITLE="Vostrel   -   By Brasmo    -   Presmund 3 - 2006"
+SHOW_TITLE="Brasmo - vostrel"
+
+weston_window=$(DISPLAY=$OUTER_DISPLAY xdotool search --classname weston | head -1)
+[ -n "$weston_window" ] || fail "no weston window on $OUTER_DISPLAY"
+
+# Holds a key in weston's window for a moment: the show polls its keys once a frame.
+press() {
+  DISPLAY=$OUTER_DISPLAY xdotool windowfocus --sync "$weston_window" keydown "$1"
+  sleep 0.3
+  DISPLAY=$OUTER_DISPLAY xdotool keyup "$1"
+}
+# Mean brightness (0 to 1) of what weston shows.
+output_mean() {
+  import -display "$OUTER_DISPLAY" -window "$weston_window" "$work/$1.png"
+  convert "$work/$1.png" -colorspace Gray -format '%[fx:mean]' info:
+}
+
+SDL_VIDEODRIVER=wayland "$vostrel" 2>"$work/stderr" &
+pid=$!
+dialog=""
+for _ in $(seq 200); do
+  dialog=$(xdotool search --onlyvisible --pid "$pid" --name "^${DIALOG_TITLE}\$" 2>/dev/null | head -1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "no dialog on XWayland"
+xdotool windowfocus --sync "$dialog" key Return
+
+sleep 3
+# A click on the show hands it weston's keyboard focus for certain (the dialog
+# on XWayland had it last).
+DISPLAY=$OUTER_DISPLAY xdotool mousemove --window "$weston_window" 640 512 click 1
+fullscreen=$(output_mean fullscreen)
+press F1
+sleep 3
+windowed=$(output_mean windowed)
+press F1
+sleep 3
+again=$(output_mean fullscreen-again)
+echo "mean brightness of weston's output: fullscreen $fullscreen, windowed $windowed, fullscreen again $again"
+kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
+[ -n "${SCREENSHOT_DIR:-}" ] && cp "$work"/*.png "$SCREENSHOT_DIR"/
+awk "BEGIN { exit !($fullscreen < 0.05 && $again < 0.05) }" ||
+  fail "fullscreen does not cover weston's output"
+awk "BEGIN { exit !($windowed > 0.1) }" || fail "F1 gave no window on the desktop"
+xdotool search --name "^${SHOW_TITLE}\$" >/dev/null 2>&1 && fail "the show ran on XWayland, not Wayland"
+
+press Escape
+status=""
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break; }
+  sleep 0.1
+done
+pid_done=$pid
+pid=""
+[ -n "$status" ] || { kill -9 "$pid_done"; fail "Escape did not end the show"; }
+echo "exit $status"
+[ "$status" -eq 0 ] || fail "exit code $status"
+grep -q "Mode Switch Failed" "$work/stderr" && fail "the mode switch was refused"
+exit 0
