@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+
+#include "platform/wayland_seat.h"
+
 namespace platform {
 
 bool StartSdlVideo() {
@@ -11,6 +15,16 @@ bool StartSdlVideo() {
   // compositor draws itself (none on weston or GNOME). The environment
   // variable SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR still overrides this.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+  if (SdlWillUseWayland() && WaylandHasSeat() == false) {
+    static bool told = false;
+    if (!told) {
+      std::fprintf(stderr,
+                   "vostrel: the Wayland compositor has no keyboard or pointer (no seat), and SDL "
+                   "cannot run there; with XWayland, leave SDL_VIDEODRIVER unset to use it\n");
+      told = true;
+    }
+    return false;
+  }
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

@@ -2,13 +2,16 @@
 # The program under weston's headless backend (run inside wayland-session.sh).
 # That compositor has no input devices, so nothing can be typed: XTEST input
 # into its XWayland crashes XWayland 22.1 there, and SDL 2.26's own Wayland
-# driver cannot even start on a compositor without a seat. What can be checked:
+# driver crashes while starting on a compositor without a seat. What can be
+# checked:
 #   - the show (the windowed test entry, with short fixture music) plays to its
 #     end and exits 0 through XWayland, which SDL picks when DISPLAY is set;
 #   - the setup dialog opens on XWayland and a SIGTERM leaves it as cancelled,
 #     exit 0, no show;
 #   - without DISPLAY (no XWayland) the program says the dialog needs it and
-#     exits 1, instead of FLTK's bare "Can't open display".
+#     exits 1, instead of FLTK's bare "Can't open display";
+#   - asked for SDL's Wayland driver, the show says the compositor has no seat
+#     and exits 1 instead of crashing in SDL.
 # usage: wayland_headless.sh VOSTREL SHOW-FIXTURES MUSIC-SECONDS
 set -uo pipefail
 vostrel=$1
@@ -52,3 +55,10 @@ echo "without DISPLAY: exit $status: $(grep -v '^ALSA' "$work/nodisplay.err")"
 [ "$status" -eq 1 ] || fail "expected exit 1 without an X display"
 grep -q "The setup dialog needs an X display, and DISPLAY is not set. Under Wayland" "$work/nodisplay.err" ||
   fail "no clear message without an X display"
+
+env -u DISPLAY SDL_VIDEODRIVER=wayland timeout 30 "$show" 2>"$work/noseat.err"
+status=$?
+echo "SDL's Wayland driver without a seat: exit $status: $(grep -v '^ALSA' "$work/noseat.err" | head -1)"
+[ "$status" -eq 1 ] || fail "expected exit 1 on a compositor without a seat"
+grep -q "the Wayland compositor has no keyboard or pointer (no seat)" "$work/noseat.err" ||
+  fail "no clear message without a seat"
