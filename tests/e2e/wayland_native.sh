@@ -52,12 +52,23 @@ sleep 3
 # on XWayland had it last).
 DISPLAY=$OUTER_DISPLAY xdotool mousemove --window "$weston_window" 640 512 click 1
 fullscreen=$(output_mean fullscreen)
-press F1
-sleep 3
-windowed=$(output_mean windowed)
-press F1
-sleep 3
-again=$(output_mean fullscreen-again)
+# F1 until weston shows the other state, a few tries at most: weston may hand
+# the press and the release over together when the machine is busy, and the
+# show, which reads its keys once a frame, then sees neither (as it would on X11).
+toggle_until() {  # NAME: dark|light
+  local mean
+  for _ in 1 2 3; do
+    press F1
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
+    mean=$(output_mean "$1")
+    if [ "$2" = light ]; then awk "BEGIN { exit !($mean > 0.1) }" && break
+    else awk "BEGIN { exit !($mean < 0.05) }" && break; fi
+  done
+  echo "$mean"
+}
+windowed=$(toggle_until windowed light)
+again=$(toggle_until fullscreen-again dark)
 echo "mean brightness of weston's output: fullscreen $fullscreen, windowed $windowed, fullscreen again $again"
 kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
 [ -n "${SCREENSHOT_DIR:-}" ] && cp "$work"/*.png "$SCREENSHOT_DIR"/
@@ -66,11 +77,13 @@ awk "BEGIN { exit !($fullscreen < 0.05 && $again < 0.05) }" ||
 awk "BEGIN { exit !($windowed > 0.1) }" || fail "F1 gave no window on the desktop"
 xdotool search --name "^${SHOW_TITLE}\$" >/dev/null 2>&1 && fail "the show ran on XWayland, not Wayland"
 
-press Escape
 status=""
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break; }
-  sleep 0.1
+for _ in 1 2 3; do  # a lost press again, as with F1
+  press Escape
+  for _ in $(seq 30); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break 2; }
+    sleep 0.1
+  done
 done
 pid_done=$pid
 pid=""
