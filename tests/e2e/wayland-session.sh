@@ -61,7 +61,8 @@ weston_pid=$!
 # Ready once its socket exists and XWayland's display is announced.
 x_display=""
 for _ in $(seq 200); do
-  x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WESTON_LOG" 2>/dev/null | tail -1)
+  # (The log may not exist yet.)
+  x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WESTON_LOG" 2>/dev/null | tail -1 || true)
   [ -S "$runtime/$socket" ] && [ -n "$x_display" ] && break
   kill -0 "$weston_pid" 2>/dev/null || { cat "$WESTON_LOG" >&2; exit 1; }
   sleep 0.05
