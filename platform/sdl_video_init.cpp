@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/wayland_seat.h"
 
@@ -26,6 +27,13 @@ bool StartSdlVideo() {
     return false;
   }
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool DisplayModesAreEmulated() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) return true;
+  const char* output = SDL_GetDisplayName(0);  // XWayland names its outputs so
+  return output != nullptr && std::strncmp(output, "XWAYLAND", 8) == 0;
 }
 
 }  // namespace platform

@@ -9,4 +9,9 @@ namespace platform {
 // true on success. Each successful call is balanced by SDL_QuitSubSystem.
 bool StartSdlVideo();
 
+// Under Wayland no client switches the output's mode: SDL's Wayland driver
+// offers emulated modes that the compositor scales, and XWayland reports a
+// switch that the screen never makes. True for either, once video is started.
+bool DisplayModesAreEmulated();
+
 }  // namespace platform

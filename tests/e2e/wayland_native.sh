@@ -26,7 +26,7 @@ weston_window=$(DISPLAY=$OUTER_DISPLAY xdotool search --classname weston | head 
 
 # Holds a key in weston's window for a moment: the show polls its keys once a frame.
 press() {
-  DISPLAY=$OUTER_DISPLAY xdotool windowfocus --sync "$weston_window" keydown "$1"
+  DISPLAY=$OUTER_DISPLAY xdotool keydown "$1"
   sleep 0.3
   DISPLAY=$OUTER_DISPLAY xdotool keyup "$1"
 }
@@ -48,8 +48,10 @@ done
 xdotool windowfocus --sync "$dialog" key Return
 
 sleep 3
-# A click on the show hands it weston's keyboard focus for certain (the dialog
-# on XWayland had it last).
+# Weston's window takes the outer X server's focus once (focusing it again
+# makes weston drop its keyboard focus), and a click on the show hands it
+# weston's keyboard focus for certain (the dialog on XWayland had it last).
+DISPLAY=$OUTER_DISPLAY xdotool windowfocus --sync "$weston_window"
 DISPLAY=$OUTER_DISPLAY xdotool mousemove --window "$weston_window" 640 512 click 1
 fullscreen=$(output_mean fullscreen)
 # F1 until weston shows the other state, a few tries at most: weston may hand
