@@ -8,9 +8,13 @@ if(TARGET vostrel AND TARGET vostrel-show-fixtures)
             $<TARGET_FILE:vostrel-show-fixtures> ${show_music_seconds})
   set_tests_properties(e2e.wayland_headless PROPERTIES TIMEOUT 120 LABELS e2e)
 endif()
+# Fullscreen, F1 to a window and back, Escape: on SDL's Wayland driver and on
+# XWayland (what SDL picks by itself when DISPLAY is set).
 if(TARGET vostrel)
-  add_test(NAME e2e.wayland_native_fullscreen_toggle
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/wayland-session.sh --nested --
-            ${CMAKE_CURRENT_LIST_DIR}/wayland_native.sh $<TARGET_FILE:vostrel>)
-  set_tests_properties(e2e.wayland_native_fullscreen_toggle PROPERTIES TIMEOUT 120 LABELS e2e)
+  foreach(driver IN ITEMS wayland x11)
+    add_test(NAME e2e.wayland_fullscreen_toggle_${driver}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/wayland-session.sh --nested --
+              ${CMAKE_CURRENT_LIST_DIR}/wayland_native.sh $<TARGET_FILE:vostrel> ${driver})
+    set_tests_properties(e2e.wayland_fullscreen_toggle_${driver} PROPERTIES TIMEOUT 120 LABELS e2e)
+  endforeach()
 endif()

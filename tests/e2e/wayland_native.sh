@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program on SDL's own Wayland driver, inside a weston that has a seat
+# The program on SDL's own Wayland driver (or, given x11, on XWayland, which SDL
+# picks by itself when DISPLAY is set), inside a weston that has a seat
 # (wayland-session.sh --nested): the dialog runs on XWayland and is started with
 # Enter; the show opens fullscreen in 1024x768, which weston's 1280x1024 output
 # shows scaled (Wayland has no mode switch); F1 gives a window, F1 again
@@ -7,9 +8,10 @@
 # weston's own window on the outer X server; what weston shows is read back
 # from there: fullscreen the whole output is the show's black, windowed the
 # desktop shows around the window.
-# usage: wayland_native.sh VOSTREL
+# usage: wayland_native.sh VOSTREL [wayland|x11]
 set -uo pipefail
 vostrel=$1
+driver=${2:-wayland}
 work=$(mktemp -d)
 pid=""
 finish() {
@@ -36,7 +38,7 @@ output_mean() {
   convert "$work/$1.png" -colorspace Gray -format '%[fx:mean]' info:
 }
 
-SDL_VIDEODRIVER=wayland "$vostrel" 2>"$work/stderr" &
+SDL_VIDEODRIVER=$driver "$vostrel" 2>"$work/stderr" &
 pid=$!
 dialog=""
 for _ in $(seq 200); do
@@ -77,7 +79,10 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
 awk "BEGIN { exit !($fullscreen < 0.05 && $again < 0.05) }" ||
   fail "fullscreen does not cover weston's output"
 awk "BEGIN { exit !($windowed > 0.1) }" || fail "F1 gave no window on the desktop"
-xdotool search --name "^${SHOW_TITLE}\$" >/dev/null 2>&1 && fail "the show ran on XWayland, not Wayland"
+on_xwayland=no
+xdotool search --name "^${SHOW_TITLE}\$" >/dev/null 2>&1 && on_xwayland=yes
+echo "SDL driver $driver, show window on XWayland: $on_xwayland"
+[ "$on_xwayland" = "$([ "$driver" = x11 ] && echo yes || echo no)" ] || fail "the show ran on the wrong display"
 
 status=""
 for _ in 1 2 3; do  # a lost press again, as with F1
