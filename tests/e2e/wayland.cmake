@@ -14,7 +14,7 @@ if(TARGET vostrel)
   foreach(driver IN ITEMS wayland x11)
     add_test(NAME e2e.wayland_fullscreen_toggle_${driver}
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/wayland-session.sh --nested --
-              ${CMAKE_CURRENT_LIST_DIR}/wayland_native.sh $<TARGET_FILE:vostrel> ${driver})
+              ${CMAKE_CURRENT_LIST_DIR}/wayland_fullscreen_toggle.sh $<TARGET_FILE:vostrel> ${driver})
     set_tests_properties(e2e.wayland_fullscreen_toggle_${driver} PROPERTIES TIMEOUT 120 LABELS e2e)
   endforeach()
 endif()

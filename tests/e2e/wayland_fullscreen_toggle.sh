@@ -8,7 +8,7 @@
 # weston's own window on the outer X server; what weston shows is read back
 # from there: fullscreen the whole output is the show's black, windowed the
 # desktop shows around the window.
-# usage: wayland_native.sh VOSTREL [wayland|x11]
+# usage: wayland_fullscreen_toggle.sh VOSTREL [wayland|x11]
 set -uo pipefail
 vostrel=$1
 driver=${2:-wayland}
