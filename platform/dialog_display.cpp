@@ -17,8 +17,9 @@ std::string NoDisplayText() {
               ? std::string("display \"") + display + "\" cannot be opened."
               : std::string("DISPLAY is not set.");
   if (wayland != nullptr && *wayland != '\0') {
-    text += " Under Wayland the dialog runs through XWayland: start the session's XWayland"
-            " (for weston: --xwayland) and set DISPLAY.";
+    text +=
+        " Under Wayland the dialog runs through XWayland: start the session's XWayland"
+        " (for weston: --xwayland) and set DISPLAY.";
   }
   return text;
 }

@@ -29,7 +29,8 @@ pid_t Spawn(std::vector<std::string> args, int stdinFd, int closeInChild) {
   pid_t pid = -1;
   const int failed = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error(std::string("Cannot start ffmpeg: ") + std::strerror(failed));
+  if (failed != 0)
+    throw std::runtime_error(std::string("Cannot start ffmpeg: ") + std::strerror(failed));
   return pid;
 }
 
@@ -41,17 +42,26 @@ bool ExitedCleanly(pid_t pid) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The arguments stand as option and value, one pair a line.
+// clang-format off
 std::vector<std::string> EncoderArgs(const std::string& path, int width, int height, int fps) {
   return {
       "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-      "-f", "rawvideo", "-pixel_format", "rgb24",
+      "-f", "rawvideo",
+      "-pixel_format", "rgb24",
       "-video_size", std::to_string(width) + "x" + std::to_string(height),
-      "-framerate", std::to_string(fps), "-i", "pipe:0",
+      "-framerate", std::to_string(fps),
+      "-i", "pipe:0",
       // RGB to 4:2:0 with the HD matrix, and the file says so.
       "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-      "-c:v", "libx264", "-preset", "medium", "-crf", "18",
-      "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
-      "-an", "-f", "mp4", FileUrl(path),
+      "-c:v", "libx264",
+      "-preset", "medium",
+      "-crf", "18",
+      "-color_primaries", "bt709",
+      "-color_trc", "bt709",
+      "-colorspace", "bt709",
+      "-an",
+      "-f", "mp4", FileUrl(path),
   };
 }
 
@@ -59,12 +69,18 @@ std::vector<std::string> MuxArgs(const std::string& videoPath, const std::string
                                  const std::string& out) {
   return {
       "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-      "-i", FileUrl(videoPath), "-i", FileUrl(wavPath),
-      "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy",
-      "-c:a", "aac", "-b:a", std::to_string(kAudioKbps) + "k",
-      "-movflags", "+faststart", "-f", "mp4", FileUrl(out),
+      "-i", FileUrl(videoPath),
+      "-i", FileUrl(wavPath),
+      "-map", "0:v:0",
+      "-map", "1:a:0",
+      "-c:v", "copy",
+      "-c:a", "aac",
+      "-b:a", std::to_string(kAudioKbps) + "k",
+      "-movflags", "+faststart",
+      "-f", "mp4", FileUrl(out),
   };
 }
+// clang-format on
 
 }  // namespace
 

@@ -39,4 +39,3 @@ constexpr int kAudioKbps = 256;
 // `wavPath` encoded as AAC. Throws when ffmpeg fails.
 void MuxSoundtrack(const std::string& videoPath, const std::string& wavPath,
                    const std::string& out);
-
