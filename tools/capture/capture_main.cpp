@@ -20,7 +20,7 @@
 #include <string>
 
 #include "tools/capture/frame_range.h"
-#include "tools/capture/png_writer.h"
+#include "tools/drawing/png.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_capture.h"
 #include "tools/capture/video_pipe.h"
@@ -170,7 +170,7 @@ void CaptureShow(ShowCapture& show, const Options& options) {
     } else {
       char name[32];
       std::snprintf(name, sizeof name, "/frame_%05ld.png", n);
-      WritePng(options.out + name, show.Width(), show.Height(), pixels);
+      drawing::WritePng(drawing::Image{show.Width(), show.Height(), pixels}, options.out + name);
     }
     progress.Update(n + 1 - frames.first);
   }
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       show.JumpTo(*options.atMs, kJumpFps);
-      WritePng(options.out, show.Width(), show.Height(), show.Pixels());
+      drawing::WritePng(drawing::Image{show.Width(), show.Height(), show.Pixels()}, options.out);
     } else {
       CaptureShow(show, options);
     }
