@@ -5,7 +5,7 @@
 // frames written by then. The rate is taken between the first and the last frame
 // file, so the tool's start-up does not count. Next to it, in this process, the
 // floor of a capture: the same frames rendered and read back only, and then also
-// encoded as PNG, sampled across the same stretch of the show.
+// written as PNG, sampled across the same stretch of the show.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "bench/bench_util.h"
-#include "tools/capture/png_writer.h"
+#include "tools/drawing/png.h"
 #include "tools/capture/show_capture.h"
 
 #ifndef VOSTREL_CAPTURE
@@ -43,7 +43,7 @@ struct FloorFigures {
 
 // Frames 0..frames-1 of the show as the tool runs them; every k-th is drawn,
 // read back and encoded (timed), the others run undrawn to keep the show's state.
-FloorFigures MeasureFloor(int width, int height, long frames) {
+FloorFigures MeasureFloor(int width, int height, long frames, const std::string& pngPath) {
   ShowCapture show(width, height);
   const long every = std::max(1L, frames / kFloorSamples);
   std::vector<double> renderMs, encodeMs;
@@ -57,7 +57,7 @@ FloorFigures MeasureFloor(int width, int height, long frames) {
     show.Frame(at, true);
     const auto pixels = show.Pixels();
     const double rendered = bench::NowMs();
-    const auto png = EncodePng(width, height, pixels);
+    drawing::WritePng(drawing::Image{width, height, pixels}, pngPath);
     renderMs.push_back(rendered - start);
     encodeMs.push_back(bench::NowMs() - rendered);
   }
@@ -137,10 +137,11 @@ int main(int argc, char** argv) {
     if (stopped && frames > 0) --frames;
     if (frames > 1 && last > first) rateFps = (frames - 1) / ((last - first) / 1000.0);
   }
-  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(out);
 
   if (rateFps <= 0) {
     std::fprintf(stderr, "bench_capture: %s wrote no frames to time\n", VOSTREL_CAPTURE);
+    std::filesystem::remove_all(folder);
     return 1;
   }
   std::printf("capture: %s --fps %d --size %s --out %s\n", VOSTREL_CAPTURE, kFps, size.c_str(),
@@ -150,12 +151,13 @@ int main(int argc, char** argv) {
   std::printf("  %.2f frames a second, %.3f x real time\n", rateFps, rateFps / kFps);
   std::fflush(stdout);
 
-  const FloorFigures floor = MeasureFloor(width, height, frames);
+  const FloorFigures floor = MeasureFloor(width, height, frames, (folder / "floor.png").string());
+  std::filesystem::remove_all(folder);
   const double floorFps = 1000.0 / floor.renderMs;
   std::printf("floor, in process over the same frames (medians):\n");
   std::printf("  render + read back   %8.2f ms a frame  (%.1f frames a second)\n", floor.renderMs,
               floorFps);
-  if (!video) std::printf("  PNG encode           %8.2f ms a frame\n", floor.encodeMs);
+  if (!video) std::printf("  PNG encode + write   %8.2f ms a frame\n", floor.encodeMs);
   std::printf("  capture / floor      %8.3f (frame rates)\n", rateFps / floorFps);
 
   char line[256];

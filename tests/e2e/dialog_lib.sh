@@ -57,8 +57,18 @@ window_titled() {
   return 1
 }
 
+# The dialog, once the window manager has placed it: clicks aimed at its client
+# coordinates would miss while it is still being moved to the centre.
 dialog_window() {
-  window_titled "$DIALOG_TITLE" || fail "no dialog window titled '$DIALOG_TITLE'"
+  local w last="" now
+  w=$(window_titled "$DIALOG_TITLE") || fail "no dialog window titled '$DIALOG_TITLE'"
+  for _ in $(seq 50); do
+    now=$(client_geometry "$w")
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 0.1
+  done
+  echo "$w"
 }
 
 # Client area's absolute top-left corner and size: "X Y W H".
@@ -71,7 +81,7 @@ client_geometry() {
 # press and release that both arrive between two frames would go unseen.
 press() {
   xdotool windowfocus --sync "$1" keydown "$2"
-  sleep 0.15
+  sleep 0.3
   xdotool keyup "$2"
 }
 

@@ -22,15 +22,17 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type,
   PutBE(out, static_cast<std::uint32_t>(crc));
 }
 
-}  // namespace
-
-void WritePng(const Image& image, const std::string& path) {
+// colourType 2 is RGB, 6 is RGB with alpha.
+void Write(int width, int height, const std::vector<std::uint8_t>& pixels, int channels,
+           std::uint8_t colourType, const std::string& path) {
+  const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+  if (width <= 0 || height <= 0 || pixels.size() != row * static_cast<std::size_t>(height))
+    throw std::runtime_error("PNG pixels do not match the size: " + path);
   std::vector<std::uint8_t> raw;
-  const std::size_t row = static_cast<std::size_t>(image.width) * 3;
-  raw.reserve((row + 1) * static_cast<std::size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) {
+  raw.reserve((row + 1) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
     raw.push_back(0);  // filter: none
-    const auto* begin = image.rgb.data() + row * static_cast<std::size_t>(y);
+    const auto* begin = pixels.data() + row * static_cast<std::size_t>(y);
     raw.insert(raw.end(), begin, begin + row);
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
@@ -41,9 +43,9 @@ void WritePng(const Image& image, const std::string& path) {
 
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
-  PutBE(header, static_cast<std::uint32_t>(image.width));
-  PutBE(header, static_cast<std::uint32_t>(image.height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, no interlace
+  PutBE(header, static_cast<std::uint32_t>(width));
+  PutBE(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8-bit, deflate, no interlace
   Chunk(file, "IHDR", header);
   Chunk(file, "IDAT", packed);
   Chunk(file, "IEND", {});
@@ -51,6 +53,16 @@ void WritePng(const Image& image, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+void WritePng(const Image& image, const std::string& path) {
+  Write(image.width, image.height, image.rgb, 3, 2, path);
+}
+
+void WritePng(const RgbaImage& image, const std::string& path) {
+  Write(image.width, image.height, image.rgba, 4, 6, path);
 }
 
 }  // namespace drawing
