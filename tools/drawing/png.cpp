@@ -28,18 +28,35 @@ void Write(int width, int height, const std::vector<std::uint8_t>& pixels, int c
   const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
   if (width <= 0 || height <= 0 || pixels.size() != row * static_cast<std::size_t>(height))
     throw std::runtime_error("PNG pixels do not match the size: " + path);
-  std::vector<std::uint8_t> raw;
-  raw.reserve((row + 1) * static_cast<std::size_t>(height));
+  // Each row is fed to deflate straight from the pixels, after its filter byte
+  // (none), and the output comes back through a small buffer. A copy of the rows
+  // and a zeroed output of the image's size would put two image-sized buffers of
+  // fresh pages through the kernel for every captured frame. The bytes are those
+  // of a one-shot compress2.
+  z_stream stream{};
+  if (deflateInit(&stream, 9) != Z_OK) throw std::runtime_error("PNG compression failed");
+  std::vector<std::uint8_t> packed;
+  std::uint8_t chunk[64 * 1024];
+  const auto pump = [&](const std::uint8_t* in, std::size_t size, int flush) {
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(size);
+    do {
+      stream.next_out = chunk;
+      stream.avail_out = sizeof chunk;
+      if (deflate(&stream, flush) == Z_STREAM_ERROR) {
+        deflateEnd(&stream);
+        throw std::runtime_error("PNG compression failed");
+      }
+      packed.insert(packed.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+    } while (stream.avail_out == 0);
+  };
+  const std::uint8_t filterNone = 0;
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);  // filter: none
-    const auto* begin = pixels.data() + row * static_cast<std::size_t>(y);
-    raw.insert(raw.end(), begin, begin + row);
+    pump(&filterNone, 1, Z_NO_FLUSH);
+    pump(pixels.data() + row * static_cast<std::size_t>(y), row, Z_NO_FLUSH);
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-    throw std::runtime_error("PNG compression failed");
-  packed.resize(packedSize);
+  pump(nullptr, 0, Z_FINISH);
+  deflateEnd(&stream);
 
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
