@@ -72,7 +72,7 @@ class VirtualShow {
   // Frames until the one in which the music ends, that one included.
   long FramesInShow() {
     const double ms = audio_.BytesToSeconds(MusicChannel, audio_.Length(MusicChannel)) * 1000.0;
-    return static_cast<long>(std::floor(ms * kFps / 1000.0)) + 1;
+    return static_cast<long>(std::ceil(ms * kFps / 1000.0)) + 1;
   }
 
  private:
