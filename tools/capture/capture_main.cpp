@@ -20,16 +20,19 @@
 #include <string>
 
 #include "tools/capture/frame_range.h"
-#include "tools/drawing/png.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_capture.h"
 #include "tools/capture/video_pipe.h"
 #include "tools/capture/wav_file.h"
+#include "tools/drawing/png.h"
 
 namespace {
 
 // The virtual frame rate a single-frame capture runs the show at up to its time.
 constexpr double kJumpFps = 60.0;
+
+// Level 6 writes a 1080p frame about three times faster than 9 for files ~7% larger.
+constexpr int kFramePngLevel = 6;
 
 struct Options {
   std::optional<double> atMs;
@@ -170,7 +173,8 @@ void CaptureShow(ShowCapture& show, const Options& options) {
     } else {
       char name[32];
       std::snprintf(name, sizeof name, "/frame_%05ld.png", n);
-      drawing::WritePng(drawing::Image{show.Width(), show.Height(), pixels}, options.out + name);
+      drawing::WritePng(drawing::Image{show.Width(), show.Height(), pixels}, options.out + name,
+                        kFramePngLevel);
     }
     progress.Update(n + 1 - frames.first);
   }
@@ -200,7 +204,8 @@ int main(int argc, char** argv) {
         return 1;
       }
       show.JumpTo(*options.atMs, kJumpFps);
-      drawing::WritePng(drawing::Image{show.Width(), show.Height(), show.Pixels()}, options.out);
+      drawing::WritePng(drawing::Image{show.Width(), show.Height(), show.Pixels()}, options.out,
+                        kFramePngLevel);
     } else {
       CaptureShow(show, options);
     }

@@ -24,7 +24,7 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type,
 
 // colourType 2 is RGB, 6 is RGB with alpha.
 void Write(int width, int height, const std::vector<std::uint8_t>& pixels, int channels,
-           std::uint8_t colourType, const std::string& path) {
+           std::uint8_t colourType, const std::string& path, int level) {
   const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
   if (width <= 0 || height <= 0 || pixels.size() != row * static_cast<std::size_t>(height))
     throw std::runtime_error("PNG pixels do not match the size: " + path);
@@ -34,7 +34,7 @@ void Write(int width, int height, const std::vector<std::uint8_t>& pixels, int c
   // fresh pages through the kernel for every captured frame. The bytes are those
   // of a one-shot compress2.
   z_stream stream{};
-  if (deflateInit(&stream, 9) != Z_OK) throw std::runtime_error("PNG compression failed");
+  if (deflateInit(&stream, level) != Z_OK) throw std::runtime_error("PNG compression failed");
   std::vector<std::uint8_t> packed;
   std::uint8_t chunk[64 * 1024];
   const auto pump = [&](const std::uint8_t* in, std::size_t size, int flush) {
@@ -74,12 +74,12 @@ void Write(int width, int height, const std::vector<std::uint8_t>& pixels, int c
 
 }  // namespace
 
-void WritePng(const Image& image, const std::string& path) {
-  Write(image.width, image.height, image.rgb, 3, 2, path);
+void WritePng(const Image& image, const std::string& path, int level) {
+  Write(image.width, image.height, image.rgb, 3, 2, path, level);
 }
 
-void WritePng(const RgbaImage& image, const std::string& path) {
-  Write(image.width, image.height, image.rgba, 4, 6, path);
+void WritePng(const RgbaImage& image, const std::string& path, int level) {
+  Write(image.width, image.height, image.rgba, 4, 6, path, level);
 }
 
 }  // namespace drawing

@@ -18,8 +18,10 @@ struct RgbaImage {
   std::vector<std::uint8_t> rgba;
 };
 
-// Writes the image as a PNG (one IDAT, zlib-compressed); throws on I/O failure.
-void WritePng(const Image& image, const std::string& path);
-void WritePng(const RgbaImage& image, const std::string& path);
+// Writes the image as a PNG (one IDAT, zlib-compressed at `level`, 0 to 9);
+// throws on I/O failure. Previews and icons take the smallest files; a capture
+// writing thousands of frames trades a few percent of size for speed.
+void WritePng(const Image& image, const std::string& path, int level = 9);
+void WritePng(const RgbaImage& image, const std::string& path, int level = 9);
 
 }  // namespace drawing
