@@ -1,6 +1,6 @@
 // Vostrel: the setup dialog, then the show.
 
 #include "app/run_sequence.h"
-#include "app/window_hooks.h"
+#include "demo/demo.h"
 
-int main() { return RunProgram(WindowHooks()); }
+int main() { return RunProgram(ShowHooks()); }

@@ -1,10 +1,11 @@
 // The GL window's lifecycle: the class, the display mode, the window with its
 // pixel format and context, the projection, and the release in reverse order.
 
+#include "glwindow/gl_window.h"
+
 #include <cmath>
 #include <numbers>
 
-#include "glwindow/gl_window.h"
 #include "platform/gl_api.h"
 
 namespace {
@@ -58,8 +59,8 @@ bool SwitchDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bit
 
 bool BuildGLWindow(GLWindow& window) {
   auto& windows = platform::Windows();
-  const platform::PixelFormatRequest request{
-      static_cast<std::uint8_t>(window.BitsPerPixel & 0xFF), 16, true};
+  const platform::PixelFormatRequest request{static_cast<std::uint8_t>(window.BitsPerPixel & 0xFF),
+                                             16, true};
   auto style = platform::WindowStyle::Normal;
   platform::WindowRect rect{0, 0, window.Width, window.Height};
   bool switched = false;

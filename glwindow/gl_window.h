@@ -28,7 +28,7 @@ struct GLWindow {
   bool FullScreen = false;
   std::int32_t Refresh = 0;
   bool VSync = false;
-  bool Visible = false;  // frames are drawn only while set
+  bool Visible = false;   // frames are drawn only while set
   double LastTime = 0.0;  // ms: tick count at creation, then the previous frame's music time
 };
 

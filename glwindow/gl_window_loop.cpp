@@ -80,10 +80,19 @@ std::int32_t RunGLWindow(const DemoSettings* settings, const DemoHooks& hooks) {
       ProgramRunning = false;
       continue;
     }
-    if (hooks.Init(window, keys)) {
-      RunMessageLoop(window, hooks);
-    } else {
-      RequestQuit(window);
+    try {
+      if (hooks.Init(window, keys)) {
+        RunMessageLoop(window, hooks);
+      } else {
+        RequestQuit(window);
+      }
+    } catch (...) {
+      // An error the show does not handle (a missing resource) still ends the
+      // program through the entry, but never with the desktop left in the
+      // show's display mode or without a cursor.
+      ReleaseGLWindow(window);
+      platform::Windows().UnregisterWindowClass(app.ClassName);
+      throw;
     }
     hooks.Shutdown();
     ReleaseGLWindow(window);

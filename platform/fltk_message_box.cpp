@@ -11,6 +11,9 @@ void ShowWarningBox(const char* text, const char* caption) {
   // and blocks until the button is pressed.
   fl_close = "OK";
   fl_alert("%s", text);
+  // Nothing runs FLTK's loop after the box is gone: send the request that hides
+  // it now, or the box would stay on screen over the show.
+  Fl::check();
 }
 
 }  // namespace platform

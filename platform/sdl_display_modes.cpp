@@ -19,7 +19,8 @@ std::optional<SDL_DisplayMode> FindListedMode(int display, const DisplayMode& wa
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode{};
-    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    // Some drivers (offscreen) list a placeholder 0 x 0 mode: never a real one.
+    if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     if (mode.w == wanted.width && mode.h == wanted.height && mode.refresh_rate == wanted.refresh &&
         BitsPerPixelMatch(wanted.bitsPerPixel, mode.format)) {
       return mode;

@@ -1,6 +1,7 @@
 #include "platform/sdl_window_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/fltk_message_box.h"
@@ -11,6 +12,13 @@
 namespace platform {
 
 namespace {
+
+// How long a window shown with an outer size waits for the window manager's frame.
+constexpr int kFrameWaitSteps = 50;
+constexpr Uint32 kFrameWaitStepMs = 5;
+
+constexpr Uint32 kFullScreenFlags =
+    SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
 
 // The class icon is an embedded BMP; a class whose icon is missing or unreadable
 // gets the window manager's default, as a class without an icon would.
@@ -76,26 +84,55 @@ bool SdlWindowSystem::CurrentDisplayMode(DisplayMode& mode) {
   return true;
 }
 
-// SDL cannot switch the display without a window, so the switch is decided
-// here (the display must list the mode) and carried out by the fullscreen
-// window created next, when it is shown.
+// SDL switches the display only for a fullscreen window being shown, and never
+// says no: asked for a mode it lacks, it silently sets another. So the switch is
+// made here, with the window that the next fullscreen CreateWindow hands out,
+// and counts only when the display lists the mode exactly and, once the window
+// is shown, the mode and the drawable size read back are that mode.
 bool SdlWindowSystem::SwitchDisplayMode(const DisplayMode& mode) {
-  switchedMode_.reset();
+  DropSwitchedWindow();
   if (!videoReady_) return false;
-  switchedMode_ = FindListedMode(0, mode);
-  return switchedMode_.has_value();
+  const auto listed = FindListedMode(0, mode);
+  if (!listed) return false;
+  SDL_Window* sdl = SDL_CreateWindow("", 0, 0, listed->w, listed->h,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | kFullScreenFlags);
+  if (sdl == nullptr) return false;
+  if (SDL_SetWindowDisplayMode(sdl, &*listed) != 0) {
+    SDL_DestroyWindow(sdl);
+    return false;
+  }
+  SDL_ShowWindow(sdl);
+
+  SDL_DisplayMode shown{};
+  const int display = SDL_GetWindowDisplayIndex(sdl);
+  int drawableWidth = 0, drawableHeight = 0;
+  SDL_GL_GetDrawableSize(sdl, &drawableWidth, &drawableHeight);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &shown) != 0 || shown.w != listed->w ||
+      shown.h != listed->h || shown.refresh_rate != listed->refresh_rate ||
+      drawableWidth != listed->w || drawableHeight != listed->h) {
+    SDL_DestroyWindow(sdl);  // which puts the desktop's mode back
+    return false;
+  }
+  lastFullScreen_ = ShownFullScreen{FromSdlMode(shown), drawableWidth, drawableHeight};
+  switchedWindow_ = sdl;
+  return true;
 }
 
 // Destroying the fullscreen window has put the desktop's mode back already; a
-// fullscreen window still alive is taken out of fullscreen, which does the same.
+// switch no window took up, or a fullscreen window still alive, is undone here.
 void SdlWindowSystem::RestoreDisplayMode(const DisplayMode&) {
-  switchedMode_.reset();
+  DropSwitchedWindow();
   for (auto& [handle, window] : windows_) {
     if (window.fullScreen) {
       SDL_SetWindowFullscreen(window.sdl, 0);
       window.fullScreen = false;
     }
   }
+}
+
+void SdlWindowSystem::DropSwitchedWindow() {
+  if (switchedWindow_ != nullptr) SDL_DestroyWindow(switchedWindow_);
+  switchedWindow_ = nullptr;
 }
 
 void SdlWindowSystem::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
@@ -115,15 +152,20 @@ WindowHandle SdlWindowSystem::CreateWindow(const char* className, const char* ti
   const auto windowClass = classes_.find(className != nullptr ? className : "");
   if (!videoReady_ || windowClass == classes_.end() || width <= 0 || height <= 0) return 0;
 
-  const bool fullScreen = style == WindowStyle::FullScreenPopup;
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  flags |= fullScreen ? SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP
-                      : SDL_WINDOW_RESIZABLE;
-  SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, flags);
-  if (sdl == nullptr) return 0;
-  if (fullScreen && switchedMode_ && SDL_SetWindowDisplayMode(sdl, &*switchedMode_) != 0) {
-    SDL_DestroyWindow(sdl);
-    return 0;
+  const bool popup = style == WindowStyle::FullScreenPopup;
+  // A popup after a switch is the window that made the switch; without one it
+  // is a borderless topmost window over the display as it is.
+  const bool fullScreen = popup && switchedWindow_ != nullptr;
+  SDL_Window* sdl = nullptr;
+  if (fullScreen) {
+    sdl = std::exchange(switchedWindow_, nullptr);
+    SDL_SetWindowTitle(sdl, title != nullptr ? title : "");
+  } else {
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+        (popup ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP : SDL_WINDOW_RESIZABLE);
+    sdl = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (sdl == nullptr) return 0;
   }
   if (windowClass->second.icon != nullptr) SDL_SetWindowIcon(sdl, windowClass->second.icon);
 
@@ -135,7 +177,7 @@ WindowHandle SdlWindowSystem::CreateWindow(const char* className, const char* ti
   const bool fromAdjust = lastAdjustedClient_ &&
                           width == lastAdjustedClient_->right - lastAdjustedClient_->left &&
                           height == lastAdjustedClient_->bottom - lastAdjustedClient_->top;
-  window.sizeIsOuter = !fullScreen && !fromAdjust;
+  window.sizeIsOuter = !popup && !fromAdjust;
   window.outerWidth = width;
   window.outerHeight = height;
   lastAdjustedClient_.reset();
@@ -157,24 +199,23 @@ void SdlWindowSystem::ShowWindow(WindowHandle wnd) {
   SDL_ShowWindow(window->sdl);
   SDL_RaiseWindow(window->sdl);
   if (window->sizeIsOuter) {
-    // Now that the window manager has framed it, the frame and caption are
-    // taken out of the requested size.
+    // Once the window manager has framed the window, the frame and caption are
+    // taken out of the requested size. The frame arrives as a property some
+    // moments after mapping; without a window manager the client keeps it all.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0) {
-      SDL_SetWindowSize(window->sdl, std::max(1, window->outerWidth - left - right),
-                        std::max(1, window->outerHeight - top - bottom));
+    for (int attempt = 0; attempt < kFrameWaitSteps; ++attempt) {
+      SDL_PumpEvents();  // events stay queued for the window's messages
+      if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0 &&
+          top + left + bottom + right > 0) {
+        break;
+      }
+      SDL_Delay(kFrameWaitStepMs);
     }
+    SDL_SetWindowSize(window->sdl, std::max(1, window->outerWidth - left - right),
+                      std::max(1, window->outerHeight - top - bottom));
   }
   int drawableWidth = 0, drawableHeight = 0;
   SDL_GL_GetDrawableSize(window->sdl, &drawableWidth, &drawableHeight);
-  if (window->fullScreen) {
-    // Read back what the display really did: SDL reports no refusal of its own.
-    SDL_DisplayMode shown{};
-    const int display = SDL_GetWindowDisplayIndex(window->sdl);
-    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &shown) == 0) {
-      lastFullScreen_ = ShownFullScreen{FromSdlMode(shown), drawableWidth, drawableHeight};
-    }
-  }
   // A window learns its client size as it is shown.
   PostMessage(wnd, WM_SIZE, SIZE_RESTORED, PackClientSize(drawableWidth, drawableHeight));
 }
@@ -232,7 +273,8 @@ GLContextHandle SdlWindowSystem::CreateContext(DeviceContext dc) {
 
 bool SdlWindowSystem::MakeCurrent(DeviceContext dc, GLContextHandle context) {
   Window* window = Find(dc);
-  if (context == 0) return SDL_GL_MakeCurrent(window != nullptr ? window->sdl : nullptr, nullptr) == 0;
+  if (context == 0)
+    return SDL_GL_MakeCurrent(window != nullptr ? window->sdl : nullptr, nullptr) == 0;
   const auto found = contexts_.find(context);
   if (window == nullptr || found == contexts_.end()) return false;
   return SDL_GL_MakeCurrent(window->sdl, found->second) == 0;
@@ -252,7 +294,9 @@ void SdlWindowSystem::SwapBuffers(DeviceContext dc) {
 bool SdlWindowSystem::HasSwapInterval() { return videoReady_; }
 
 // Fails under Xvfb ("operation not supported"); callers treat that as no vsync.
-bool SdlWindowSystem::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+bool SdlWindowSystem::SetSwapInterval(int interval) {
+  return SDL_GL_SetSwapInterval(interval) == 0;
+}
 
 void SdlWindowSystem::PostMessage(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                                   std::intptr_t lParam) {
@@ -332,15 +376,23 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
     if (window == nullptr) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
-    if (TranslateWindowEvent(event.window, SDL_GetWindowFlags(window->sdl), width, height, message)) {
+    if (TranslateWindowEvent(event.window, SDL_GetWindowFlags(window->sdl), width, height,
+                             message)) {
       window->queue.push_back(message);
     }
     return;
   }
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    // SDL takes a window's focus 200 ms after X gives it, and names no window
+    // for keys pressed in between; X delivered them to ours, so with one window
+    // they are that window's.
     message.wnd = HandleOf(event.key.windowID);
+    if (message.wnd == 0 && event.key.windowID == 0 && windows_.size() == 1) {
+      message.wnd = windows_.begin()->first;
+    }
     Window* window = Find(message.wnd);
-    if (window != nullptr && TranslateKeyEvent(event.key, message)) window->queue.push_back(message);
+    if (window != nullptr && TranslateKeyEvent(event.key, message))
+      window->queue.push_back(message);
   }
 }
 

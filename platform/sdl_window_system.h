@@ -64,8 +64,8 @@ class SdlWindowSystem final : public WindowSystem {
   void MessageBox(const char* text, const char* caption) override;
   std::uint32_t TickCount() override;
 
-  // What the last fullscreen window got once shown: the display's mode and the
-  // drawable size. Equal to the switched mode unless the display overrode it.
+  // What the last accepted switch read back: the display's mode and the
+  // drawable size of its window, both the requested mode.
   struct ShownFullScreen {
     DisplayMode mode;
     std::int32_t drawableWidth = 0, drawableHeight = 0;
@@ -82,7 +82,7 @@ class SdlWindowSystem final : public WindowSystem {
     std::string className;
     void* userData = nullptr;
     std::deque<Message> queue;
-    bool fullScreen = false;
+    bool fullScreen = false;  // holds a switched display mode
     bool dcHeld = false;
     bool hasPixelFormat = false;
     // A normal window given its outer size (not one from AdjustWindowRect):
@@ -96,6 +96,7 @@ class SdlWindowSystem final : public WindowSystem {
   void Pump();
   void Translate(const SDL_Event& event);
   bool AnyMessageWaiting() const;
+  void DropSwitchedWindow();
 
   bool videoReady_ = false;
   std::map<std::string, Class> classes_;
@@ -103,8 +104,9 @@ class SdlWindowSystem final : public WindowSystem {
   std::map<GLContextHandle, SDL_GLContext> contexts_;
   WindowHandle nextWindow_ = 1;
   GLContextHandle nextContext_ = 1;
-  std::optional<SDL_DisplayMode> switchedMode_;  // accepted, applied to the next fullscreen window
   std::optional<WindowRect> lastAdjustedClient_;  // consumed by the next CreateWindow
+  // The shown fullscreen window of an accepted switch, until CreateWindow takes it.
+  SDL_Window* switchedWindow_ = nullptr;
   std::optional<ShownFullScreen> lastFullScreen_;
 };
 

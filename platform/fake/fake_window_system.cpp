@@ -27,7 +27,8 @@ WindowHandle FakeWindowSystem::LastWindow() const {
 
 bool FakeWindowSystem::RegisterWindowClass(const WindowClass& windowClass) {
   const std::string name = windowClass.className != nullptr ? windowClass.className : "";
-  if (refuse.registerClass || name.empty() || windowClass.proc == nullptr || classes.contains(name)) {
+  if (refuse.registerClass || name.empty() || windowClass.proc == nullptr ||
+      classes.contains(name)) {
     journal.push_back("RegisterWindowClass " + name + " refused");
     return false;
   }
@@ -101,7 +102,8 @@ WindowHandle FakeWindowSystem::CreateWindow(const char* className, const char* t
 
 void FakeWindowSystem::DestroyWindow(WindowHandle wnd) {
   journal.push_back("DestroyWindow " + std::to_string(wnd));
-  if (windows.erase(wnd) == 0) throw std::logic_error("DestroyWindow of a window that is not alive");
+  if (windows.erase(wnd) == 0)
+    throw std::logic_error("DestroyWindow of a window that is not alive");
 }
 
 void FakeWindowSystem::ShowWindow(WindowHandle wnd) {
@@ -230,8 +232,8 @@ std::intptr_t FakeWindowSystem::DispatchMessage(const Message& message) {
                                              message.lParam);
 }
 
-std::intptr_t FakeWindowSystem::DefWindowProc(WindowHandle, std::uint32_t message,
-                                              std::uintptr_t, std::intptr_t) {
+std::intptr_t FakeWindowSystem::DefWindowProc(WindowHandle, std::uint32_t message, std::uintptr_t,
+                                              std::intptr_t) {
   defaulted.push_back(message);
   return 0;
 }

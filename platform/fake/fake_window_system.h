@@ -17,7 +17,7 @@ namespace platform {
 
 class FakeWindowSystem final : public WindowSystem {
  public:
-  FakeWindowSystem();   // installs itself as the process's window system
+  FakeWindowSystem();            // installs itself as the process's window system
   ~FakeWindowSystem() override;  // and uninstalls itself
   FakeWindowSystem(const FakeWindowSystem&) = delete;
   FakeWindowSystem& operator=(const FakeWindowSystem&) = delete;
@@ -49,9 +49,9 @@ class FakeWindowSystem final : public WindowSystem {
     bool shown = false;
     std::deque<Message> queue;
   };
-  std::map<WindowHandle, Window> windows;        // the live windows
-  std::set<std::string> classes;                 // the registered classes
-  std::set<GLContextHandle> contexts;            // the live contexts
+  std::map<WindowHandle, Window> windows;  // the live windows
+  std::set<std::string> classes;           // the registered classes
+  std::set<GLContextHandle> contexts;      // the live contexts
   GLContextHandle currentContext = 0;
   std::set<DeviceContext> heldDCs;
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -117,10 +118,10 @@ TEST_F(OffscreenGL, DrawsTheStrokesWhereTheMappingPutsThem) {
   }
 }
 
-// Not a check: a boiling circle, kept as images only when ANIM_GL_DUMP is set,
-// to look at what the jitter does to a line.
-TEST_F(OffscreenGL, JitteredCircleForALook) {
-  if (std::getenv("ANIM_GL_DUMP") == nullptr) GTEST_SKIP() << "set ANIM_GL_DUMP to keep the images";
+// A re-roll on every draw (interval 0) moves the lines: two draws of the same
+// circle light different pixels. With ANIM_GL_DUMP set the two shots are kept as
+// images, to look at what the jitter does to a line.
+TEST_F(OffscreenGL, JitteredCircleBoilsBetweenReRolls) {
   std::vector<std::int32_t> body;
   for (int i = 0; i <= 64; ++i) {
     const double angle = i * 2 * 3.14159265358979 / 64;
@@ -136,10 +137,17 @@ TEST_F(OffscreenGL, JitteredCircleForALook) {
   for (std::int32_t v : body) put(v);
   PunktRitaAni circle = PunktRitaAni::FromBytes(bytes);
   glLineWidth(2);
+  std::vector<decltype(ReadBack())> shots;
   for (int shot = 0; shot < 2; ++shot) {
     Clear();
     circle.Draw(0, 2, {0.2, 1, 0.4, 1}, 6, 0, 16, false, nullptr, 2);
-    const auto pixels = ReadBack();
-    Dump(pixels, shot == 0 ? "circle_a" : "circle_b");
+    shots.push_back(ReadBack());
+    Dump(shots.back(), shot == 0 ? "circle_a" : "circle_b");
   }
+  const auto lit = [](const auto& pixels) {
+    return std::count_if(pixels.begin(), pixels.end(), [](auto v) { return v != 0; });
+  };
+  EXPECT_GT(lit(shots[0]), 1000);
+  EXPECT_GT(lit(shots[1]), 1000);
+  EXPECT_NE(shots[0], shots[1]);
 }

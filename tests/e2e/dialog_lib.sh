@@ -57,8 +57,18 @@ window_titled() {
   return 1
 }
 
+# The dialog, once the window manager has placed it: clicks aimed at its client
+# coordinates would miss while it is still being moved to the centre.
 dialog_window() {
-  window_titled "$DIALOG_TITLE" || fail "no dialog window titled '$DIALOG_TITLE'"
+  local w last="" now
+  w=$(window_titled "$DIALOG_TITLE") || fail "no dialog window titled '$DIALOG_TITLE'"
+  for _ in $(seq 50); do
+    now=$(client_geometry "$w")
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 0.1
+  done
+  echo "$w"
 }
 
 # Client area's absolute top-left corner and size: "X Y W H".
@@ -67,8 +77,12 @@ client_geometry() {
                            /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
 }
 
+# Holds the key for a moment: the show polls its key states once a frame, so a
+# press and release that both arrive between two frames would go unseen.
 press() {
-  xdotool windowfocus --sync "$1" key "$2"
+  xdotool windowfocus --sync "$1" keydown "$2"
+  sleep 0.15
+  xdotool keyup "$2"
 }
 
 # Clicks at a point given in the window's client coordinates.

@@ -28,12 +28,15 @@ done
 workdir=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
+command_pid=""
 cleanup() {
+  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$workdir"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 # -displayfd picks a free display number and reports it once the server accepts clients.
 exec 3>"$workdir/display"
@@ -75,8 +78,11 @@ for mode in "${modes[@]}"; do
   xrandr --addmode screen "$name"
 done
 
-set +e
-"$@"
-status=$?
-set -e
+# In the background, so that a signal to this script (a test timeout) is handled
+# at once and the cleanup runs, instead of waiting for the command to finish.
+"$@" &
+command_pid=$!
+status=0
+wait "$command_pid" || status=$?
+command_pid=""
 exit "$status"

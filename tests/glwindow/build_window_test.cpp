@@ -78,8 +78,9 @@ TEST_P(CreationFailureTest, GivesBackWhatItAcquired) {
 
   EXPECT_FALSE(BuildGLWindow(window));
 
-  const Journal expected = fullScreen ? Join({kSwitch, c.acquiredThenRefused, c.givenBack, kRestore})
-                                      : Join({c.acquiredThenRefused, c.givenBack});
+  const Journal expected = fullScreen
+                               ? Join({kSwitch, c.acquiredThenRefused, c.givenBack, kRestore})
+                               : Join({c.acquiredThenRefused, c.givenBack});
   EXPECT_EQ(windows.journal, expected);
   ExpectEmpty();
   EXPECT_EQ(windows.current.width, 1280);
@@ -91,24 +92,31 @@ using R = platform::FakeWindowSystem::Refusals;
 INSTANTIATE_TEST_SUITE_P(
     Steps, CreationFailureTest,
     ::testing::Combine(
-        ::testing::Values(
-            FailureCase{"Window", &R::createWindow, {"CreateWindow refused"}, {}},
-            FailureCase{"DeviceContext", &R::getDC, {"CreateWindow 1", "GetDC refused"},
-                        {"DestroyWindow 1"}},
-            FailureCase{"ChoosePixelFormat", &R::choosePixelFormat,
-                        Join({kWindowAndDC, {"ChoosePixelFormat refused"}}),
-                        {"ReleaseDC 101", "DestroyWindow 1"}},
-            FailureCase{"SetPixelFormat", &R::setPixelFormat,
-                        Join({kWindowAndDC,
-                              {"ChoosePixelFormat 32 bits, depth 16, double-buffered",
-                               "SetPixelFormat refused"}}),
-                        {"ReleaseDC 101", "DestroyWindow 1"}},
-            FailureCase{"CreateContext", &R::createContext,
-                        Join({kWindowAndDC, kPixelFormat, {"CreateContext refused"}}),
-                        {"ReleaseDC 101", "DestroyWindow 1"}},
-            FailureCase{"MakeCurrent", &R::makeCurrent,
-                        Join({kWindowAndDC, kPixelFormat, {"CreateContext 1", "MakeCurrent refused"}}),
-                        {"DeleteContext 1", "ReleaseDC 101", "DestroyWindow 1"}}),
+        ::testing::Values(FailureCase{"Window", &R::createWindow, {"CreateWindow refused"}, {}},
+                          FailureCase{"DeviceContext",
+                                      &R::getDC,
+                                      {"CreateWindow 1", "GetDC refused"},
+                                      {"DestroyWindow 1"}},
+                          FailureCase{"ChoosePixelFormat",
+                                      &R::choosePixelFormat,
+                                      Join({kWindowAndDC, {"ChoosePixelFormat refused"}}),
+                                      {"ReleaseDC 101", "DestroyWindow 1"}},
+                          FailureCase{"SetPixelFormat",
+                                      &R::setPixelFormat,
+                                      Join({kWindowAndDC,
+                                            {"ChoosePixelFormat 32 bits, depth 16, double-buffered",
+                                             "SetPixelFormat refused"}}),
+                                      {"ReleaseDC 101", "DestroyWindow 1"}},
+                          FailureCase{"CreateContext",
+                                      &R::createContext,
+                                      Join({kWindowAndDC, kPixelFormat, {"CreateContext refused"}}),
+                                      {"ReleaseDC 101", "DestroyWindow 1"}},
+                          FailureCase{"MakeCurrent",
+                                      &R::makeCurrent,
+                                      Join({kWindowAndDC,
+                                            kPixelFormat,
+                                            {"CreateContext 1", "MakeCurrent refused"}}),
+                                      {"DeleteContext 1", "ReleaseDC 101", "DestroyWindow 1"}}),
         ::testing::Bool()),
     [](const auto& info) {
       return std::get<0>(info.param).name + (std::get<1>(info.param) ? "FullScreen" : "Windowed");
@@ -150,9 +158,9 @@ TEST_F(BuildWindowTest, FullScreenSwitchesTheDisplayUntilReleased) {
 
   windows.journal.clear();
   ReleaseGLWindow(window);
-  EXPECT_EQ(windows.journal, Join({{"MakeCurrent none", "DeleteContext 1", "ReleaseDC 101",
-                                    "DestroyWindow 1"},
-                                   kRestore}));
+  EXPECT_EQ(windows.journal,
+            Join({{"MakeCurrent none", "DeleteContext 1", "ReleaseDC 101", "DestroyWindow 1"},
+                  kRestore}));
   EXPECT_EQ(windows.current.width, 1280);
   EXPECT_TRUE(windows.cursorVisible);
 }

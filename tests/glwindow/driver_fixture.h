@@ -13,7 +13,7 @@
 
 // What a scripted run saw, per window (index 0 is the first window built).
 struct WindowRun {
-  GLWindow atInit{};        // the record as Init received it
+  GLWindow atInit{};  // the record as Init received it
   KeyStates keysAtInit{};
   int frames = 0;
   int updates = 0;

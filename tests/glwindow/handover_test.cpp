@@ -42,12 +42,12 @@ TEST_P(HandOverTest, FirstWindowTakesTheSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, HandOverTest,
-    ::testing::Values(
-        HandOverCase{"NoDialog", std::nullopt, 320, 240, 32, 0, false, false},
-        HandOverCase{"Windowed", DemoSettings{800, 600, 75, 16, true, true, false}, 800, 600, 16,
-                     75, false, true},
-        HandOverCase{"FullScreen", DemoSettings{1024, 768, 60, 32, false, false, false}, 1024,
-                     768, 32, 60, true, false}),
+    ::testing::Values(HandOverCase{"NoDialog", std::nullopt, 320, 240, 32, 0, false, false},
+                      HandOverCase{"Windowed", DemoSettings{800, 600, 75, 16, true, true, false},
+                                   800, 600, 16, 75, false, true},
+                      HandOverCase{"FullScreen",
+                                   DemoSettings{1024, 768, 60, 32, false, false, false}, 1024, 768,
+                                   32, 60, true, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DriverTest, CancelledDialogRegistersNothing) {

@@ -1,5 +1,6 @@
 // The driver's loops, the window procedure and the key requests.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -188,14 +189,25 @@ TEST_F(DriverTest, WindowThatCannotBeCreatedEndsTheShow) {
   const DemoSettings fullScreen{1024, 768, 60, 32, false, false, false};
   windows.refuse.createContext = true;
   EXPECT_EQ(Run(&fullScreen), 0);
-  EXPECT_EQ(windows.messageBoxes,
-            std::vector<std::string>{"Error: Error Creating OpenGL Window"});
+  EXPECT_EQ(windows.messageBoxes, std::vector<std::string>{"Error: Error Creating OpenGL Window"});
   EXPECT_TRUE(runs.empty());
   EXPECT_EQ(shutdowns, 0);
   EXPECT_EQ(windows.journal.back(), "UnregisterWindowClass Vostrel");
   // The display switched for the window is put back and the cursor shown.
   EXPECT_EQ(windows.current.width, 1280);
   EXPECT_TRUE(windows.cursorVisible);
+}
+
+TEST_F(DriverTest, ErrorEscapingTheShowGivesTheDesktopBackAndPropagates) {
+  const DemoSettings fullScreen{1024, 768, 60, 32, false, false, false};
+  onFrame = [](int, int frame) {
+    if (frame == 2) throw std::runtime_error("Resource ANIMS_X not found");
+  };
+  EXPECT_THROW(Run(&fullScreen), std::runtime_error);
+  EXPECT_TRUE(windows.windows.empty());
+  EXPECT_EQ(windows.current.width, 1280);
+  EXPECT_TRUE(windows.cursorVisible);
+  EXPECT_EQ(windows.journal.back(), "UnregisterWindowClass Vostrel");
 }
 
 }  // namespace

@@ -6,37 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "tests/music/spectrum.h"
 #include "tools/synth/automation.h"
 #include "tools/synth/effects.h"
 
 namespace {
-
-constexpr int kRate = 44100;
-
-// Power of one whole-hertz frequency in a one-second signal (Goertzel), as a
-// share of the signal's mean square.
-double PowerAt(const std::vector<double>& x, double freq) {
-  const double w = 2.0 * synth::kPi * freq / kRate, c = 2.0 * std::cos(w);
-  double s1 = 0.0, s2 = 0.0;
-  for (double v : x) {
-    const double s0 = v + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
-  return 2.0 * (re * re + im * im) / (static_cast<double>(x.size()) * x.size());
-}
-
-// Everything that is not a harmonic of `freq` below Nyquist is aliasing, in dB
-// relative to the whole signal.
-double AliasingDb(const std::vector<double>& x, double freq) {
-  double total = 0.0;
-  for (double v : x) total += v * v;
-  total /= static_cast<double>(x.size());
-  double harmonics = 0.0;
-  for (double f = freq; f < kRate / 2.0; f += freq) harmonics += PowerAt(x, f);
-  return 10.0 * std::log10((total - harmonics) / total);
-}
 
 std::vector<double> OneSecond(const std::function<double()>& next) {
   std::vector<double> x(kRate);
@@ -85,6 +59,27 @@ TEST(Svf, LowpassPassesBelowCutoffAndCutsAbove) {
     const double gain = 10.0 * std::log10(out / in);
     EXPECT_GT(gain, low) << freq;
     EXPECT_LT(gain, high) << freq;
+  }
+}
+
+TEST(Envelope, FollowerTracksTheClosedFormThroughEveryStage) {
+  const struct {
+    synth::Adsr adsr;
+    double gate;
+  } cases[] = {
+      {{0.005, 0.2, 0.6, 0.1}, 0.5},    // attack, decay to sustain, release
+      {{0.3, 0.2, 0.6, 0.1}, 0.1},      // released during the attack
+      {{0.002, 0.13, 0.0, 0.06}, 1.0},  // a pluck: no sustain
+      {{0.7, 1.2, 0.85, 1.1}, 2.0},     // a pad
+  };
+  for (const auto& c : cases) {
+    synth::AdsrFollower follower(c.adsr, c.gate, kRate);
+    double worst = 0.0;
+    for (long i = 0; i < static_cast<long>((c.gate + c.adsr.Tail()) * kRate); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      worst = std::fmax(worst, std::fabs(follower.Next() - c.adsr.Level(t, c.gate)));
+    }
+    EXPECT_LT(worst, 1e-3) << "attack " << c.adsr.attack << " gate " << c.gate;
   }
 }
 

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "tests/music/spectrum.h"
 #include "tools/synth/score.h"
 
 namespace {
-
-constexpr int kRate = 44100;
 
 synth::Instrument Make(const std::string& kind, std::map<std::string, std::string> values) {
   values["kind"] = kind;
@@ -75,6 +74,33 @@ TEST(Instruments, UnknownKindsAndWavesAreScoreErrors) {
   EXPECT_THROW(
       synth::RenderNote(Make("synth", {{"wave", "noise"}}), note, bright, kRate, noise, out),
       synth::ScoreError);
+}
+
+// High voices run at twice the rate and are decimated: a held saw aliases far
+// less than the bare band-limited oscillator does at the same pitch.
+TEST(Instruments, HighVoicesAliasLessThanTheirOscillatorAlone) {
+  for (const auto& [midi, freq] : {std::pair{93.0, 1760.0}, std::pair{105.0, 3520.0}}) {
+    const synth::Instrument saw = Make("synth", {{"wave", "saw"},
+                                                 {"cutoff", "20000"},
+                                                 {"res", "0"},
+                                                 {"keytrack", "0"},
+                                                 {"attack", "0.001"},
+                                                 {"sustain", "1"}});
+    synth::StereoBuffer out(2 * kRate);
+    synth::Rng noise(3);
+    const synth::Automation bright(0.0);
+    synth::RenderNote(saw, {0, 2 * kRate, {midi}, 1.0, -1.0}, bright, kRate, noise, out);
+    // One second from 0.2 s on: the note is steady there.
+    const std::vector<double> voice(out.left.begin() + kRate / 5,
+                                    out.left.begin() + kRate / 5 + kRate);
+    synth::Oscillator bare;
+    std::vector<double> alone(kRate);
+    for (double& v : alone) v = bare.Next(synth::Wave::kSaw, freq, kRate);
+    const double voice_db = AliasingDb(voice, freq), alone_db = AliasingDb(alone, freq);
+    std::printf("%.0f Hz aliasing: voice %.1f dB, bare PolyBLEP saw %.1f dB\n", freq, voice_db,
+                alone_db);
+    EXPECT_LT(voice_db, alone_db - 10.0);
+  }
 }
 
 }  // namespace

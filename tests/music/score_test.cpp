@@ -32,7 +32,7 @@ TEST(ScoreReader, ReadsPatternsChordsVelocitiesAndHalfPatterns) {
   const synth::Score score = ParseScore(kHeader +
                                         "pattern full   # a comment after the header\n"
                                         "  drums x . o . | x:5 . . . | x . . . | x . . .\n"
-                                        "  keys  Am . . - | C#4 . . . | . . . . | . . . .\n"
+                                        "  keys  Am . . - | C#4 . . . | E5+E6+Am . . . | . . . .\n"
                                         "  keys  ~ bright -1 0.5\n"
                                         "end\n"
                                         "pattern half 8\n"
@@ -49,6 +49,7 @@ TEST(ScoreReader, ReadsPatternsChordsVelocitiesAndHalfPatterns) {
   EXPECT_EQ(keys[0].notes, (std::vector<double>{57, 60, 64}));
   EXPECT_EQ(keys[3].kind, synth::Cell::Kind::kOff);
   EXPECT_EQ(keys[4].notes, (std::vector<double>{61}));
+  EXPECT_EQ(keys[8].notes, (std::vector<double>{76, 88, 57, 60, 64}));
   EXPECT_EQ(keys[1].kind, synth::Cell::Kind::kHold);
   const auto& drums = score.patterns[0].cells.at(0);
   EXPECT_DOUBLE_EQ(drums[0].velocity, 1.0);

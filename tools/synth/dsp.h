@@ -1,6 +1,8 @@
 #pragma once
 // The building blocks every instrument is made of: band-limited oscillators,
 // envelopes and filters. All run at one sample rate given per call.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -34,7 +36,7 @@ class Oscillator {
   void SetPhase(double phase) { phase_ = phase - std::floor(phase); }
   // One sample at frequency `freq` (Hz) for sample rate `rate`.
   double Next(Wave wave, double freq, double rate, double pulse_width = 0.5) {
-    const double dt = std::fmin(freq / rate, 0.5);
+    const double dt = std::min(freq / rate, 0.5);
     const double t = phase_;
     double out = 0.0;
     switch (wave) {
@@ -92,6 +94,59 @@ struct Adsr {
   double Tail() const { return release * 3.5; }
 };
 
+// exp(-t / time), advanced by one multiplication a sample instead of an exp.
+class Decay {
+ public:
+  Decay(double time, double rate) : k_(std::exp(-1.0 / (std::max(time, 1e-6) * rate))) {}
+  double Next() {
+    const double v = v_;
+    v_ *= k_;
+    return v;
+  }
+
+ private:
+  double v_ = 1.0, k_;
+};
+
+// Adsr::Level for t = 0, 1/rate, 2/rate, ... at the cost of a multiplication
+// a sample: each stage starts from the exact value and then decays by a factor.
+class AdsrFollower {
+ public:
+  AdsrFollower(const Adsr& adsr, double gate, double rate)
+      : adsr_(adsr),
+        gate_(gate),
+        rate_(rate),
+        decay_k_(std::exp(-4.0 / (std::max(adsr.decay, 1e-4) * rate))),
+        release_k_(std::exp(-4.0 / (std::max(adsr.release, 1e-4) * rate))) {}
+  double Next() {
+    const double t = static_cast<double>(n_++) / rate_;
+    if (t <= gate_) {
+      if (t < adsr_.attack) {
+        held_ = t / adsr_.attack;
+      } else {
+        if (decay_ < 0.0)
+          decay_ = std::exp(-(t - adsr_.attack) / std::max(adsr_.decay, 1e-4) * 4.0);
+        held_ = adsr_.sustain + (1.0 - adsr_.sustain) * decay_;
+        decay_ *= decay_k_;
+      }
+      return held_;
+    }
+    if (release_ < 0.0) {
+      if (gate_ < adsr_.attack) held_ = gate_ / adsr_.attack;
+      release_ = std::exp(-(t - gate_) / std::max(adsr_.release, 1e-4) * 4.0);
+    }
+    const double level = held_ * release_;
+    release_ *= release_k_;
+    return level;
+  }
+
+ private:
+  Adsr adsr_;
+  double gate_, rate_, decay_k_, release_k_;
+  long n_ = 0;
+  double held_ = 0.0, decay_ = -1.0, release_ = -1.0;
+};
+
 // Zero-delay-feedback state-variable filter (trapezoidal integration): stays
 // stable and in tune while its cutoff is swept every sample.
 class Svf {
@@ -144,6 +199,50 @@ class OnePole {
  private:
   double z_ = 0.0;
   double cutoff_ = -1.0, rate_ = 0.0, a_ = 0.0;
+};
+
+// Halves the sample rate of a voice run twice as fast: a 31-tap half-band
+// lowpass (Blackman-windowed sinc) keeps everything below 17 kHz and removes
+// what the oscillators put above 22 kHz before it can fold back. Every other
+// tap of a half-band filter is zero, so only the centre and 16 taps are summed.
+class HalfbandDecimator {
+ public:
+  void Push(double x) {
+    pos_ = (pos_ + 1) & (kSize - 1);
+    buffer_[pos_] = x;
+    buffer_[pos_ + kSize] = x;  // a mirrored copy: the window is always contiguous
+  }
+  // The filtered signal at the newest pushed sample; read it every second push.
+  double Out() const {
+    const double* x = &buffer_[pos_ + kSize - (kTaps - 1)];  // oldest of the window
+    const std::array<double, kTaps>& taps = Taps();
+    double sum = taps[kCentre] * x[kCentre];
+    for (int k = 0; k < kTaps; k += 2) sum += taps[k] * x[k];
+    return sum;
+  }
+
+ private:
+  static constexpr int kTaps = 31, kCentre = 15, kSize = 32;
+  static const std::array<double, kTaps>& Taps() {
+    static const std::array<double, kTaps> taps = [] {
+      std::array<double, kTaps> t{};
+      double sum = 0.0;
+      for (int k = 0; k < kTaps; ++k) {
+        const int m = k - kCentre;
+        // Even offsets from the centre are zeros of the sinc; keep them exact.
+        const double sinc = m == 0 ? 0.5 : (m % 2 == 0 ? 0.0 : std::sin(kPi * 0.5 * m) / (kPi * m));
+        const double w = 0.42 - 0.5 * std::cos(2.0 * kPi * k / (kTaps - 1)) +
+                         0.08 * std::cos(4.0 * kPi * k / (kTaps - 1));
+        t[k] = sinc * w;
+        sum += t[k];
+      }
+      for (double& v : t) v /= sum;  // unity gain at DC
+      return t;
+    }();
+    return taps;
+  }
+  std::array<double, 2 * kSize> buffer_{};
+  int pos_ = 0;
 };
 
 }  // namespace synth

@@ -45,7 +45,10 @@ std::vector<TrackPlan> Plan(const Score& score, Automation& master_level) {
         if (cell.kind == Cell::Kind::kHold) continue;
         if (open[track] >= 0) plan.notes[open[track]].gate = at - plan.notes[open[track]].start;
         open[track] = -1;
-        if (cell.kind == Cell::Kind::kOff) continue;
+        if (cell.kind == Cell::Kind::kOff) {
+          last_pitch[track] = -1.0;  // only legato notes glide; after a rest a note starts clean
+          continue;
+        }
         plan.notes.push_back({at, total - at, cell.notes, cell.velocity, last_pitch[track]});
         open[track] = static_cast<long>(plan.notes.size()) - 1;
         last_pitch[track] = cell.notes.back();

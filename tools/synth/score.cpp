@@ -1,5 +1,6 @@
 #include "tools/synth/score.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -178,10 +179,18 @@ class Parser {
     } else if (name == "o") {
       cell.notes = {60.0};
       cell.velocity *= 0.45;
-    } else if (auto chord = score_.chords.find(name); chord != score_.chords.end()) {
-      cell.notes = chord->second;
     } else {
-      cell.notes = {ParseNoteName(name)};
+      // Notes and chord names joined by '+' sound together: "E5+E6", "Am+A2".
+      for (size_t begin = 0; begin <= name.size();) {
+        const size_t end = std::min(name.find('+', begin), name.size());
+        const std::string part = name.substr(begin, end - begin);
+        if (auto chord = score_.chords.find(part); chord != score_.chords.end()) {
+          cell.notes.insert(cell.notes.end(), chord->second.begin(), chord->second.end());
+        } else {
+          cell.notes.push_back(ParseNoteName(part));
+        }
+        begin = end + 1;
+      }
     }
     return cell;
   }

@@ -1,0 +1,30 @@
+# The real window under Xvfb with openbox: tests/e2e/window_*.sh, each run
+# through xvfb-session.sh.
+add_library(vostrel_swap_counter MODULE swap_counter.c)
+target_link_libraries(vostrel_swap_counter PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+
+add_executable(fullscreen_probe fullscreen_probe.cpp)
+target_link_libraries(fullscreen_probe PRIVATE vostrel_glwindow vostrel_assets)
+
+# The framework's own path when there is no setup dialog: a 320 x 240 window
+# playing the real show. The window tests drive this rather than the dialog.
+add_executable(vostrel-windowed ${CMAKE_CURRENT_LIST_DIR}/show_run.cpp)
+target_link_libraries(vostrel-windowed PRIVATE vostrel_demo vostrel_assets)
+
+set(window_session ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh)
+set(window_env
+  VOSTREL=$<TARGET_FILE:vostrel-windowed>
+  SWAP_COUNTER=$<TARGET_FILE:vostrel_swap_counter>
+  FULLSCREEN_PROBE=$<TARGET_FILE:fullscreen_probe>
+  SHOTS=${CMAKE_BINARY_DIR}/screenshots)
+
+foreach(script IN ITEMS title_and_frames close minimise f1_toggle)
+  add_test(NAME window_${script}
+    COMMAND ${window_session} bash ${CMAKE_CURRENT_SOURCE_DIR}/window_${script}.sh)
+  set_tests_properties(window_${script} PROPERTIES ENVIRONMENT "${window_env}" TIMEOUT 60)
+endforeach()
+
+add_test(NAME window_fullscreen_mode
+  COMMAND ${window_session} --mode 640x480@60 --mode 800x600@75
+          bash ${CMAKE_CURRENT_SOURCE_DIR}/window_fullscreen_mode.sh)
+set_tests_properties(window_fullscreen_mode PROPERTIES ENVIRONMENT "${window_env}" TIMEOUT 60)

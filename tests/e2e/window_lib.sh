@@ -1,0 +1,127 @@
+# Shared by the window_*.sh tests, which run inside xvfb-session.sh. Expects
+# VOSTREL, SWAP_COUNTER and SHOTS in the environment (set by window.cmake).
+set -euo pipefail
+
+# Fails the test, leaving a screenshot and the list of named windows behind.
+fail() {
+  echo "FAIL: $*" >&2
+  mkdir -p "$SHOTS"
+  import -window root "$SHOTS/failed-$(basename "$0" .sh).png" 2>/dev/null || true
+  xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
+  exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; true' EXIT
+swapfile="$work/swaps"
+
+# Starts a program with its buffer swaps counted into $swapfile; sets $pid.
+start_counted() {
+  VOSTREL_TEST_SWAP_FILE="$swapfile" LD_PRELOAD="$SWAP_COUNTER" "$@" &
+  pid=$!
+}
+
+swaps() {
+  [ -s "$swapfile" ] || { echo 0; return; }
+  od -An -t u8 "$swapfile" | tr -d ' '
+}
+
+# The first visible window matching xdotool search's criteria "$@", other than
+# $EXCEPT, waiting up to 10 s. xdotool's own --sync gives up with BadWindow when a
+# window vanishes during its walk of the tree, so this simply asks again.
+find_window() {
+  local found
+  for _ in $(seq 200); do
+    found=$(xdotool search --all --onlyvisible "$@" 2>/dev/null | grep -vx "${EXCEPT:-none}" | head -1 || true)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# The visible "Brasmo - vostrel" window of process $1 (other than $EXCEPT). The
+# title is read from _NET_WM_NAME: once FLTK has set the locale, SDL writes
+# WM_NAME as UTF-8, which xdotool's --name cannot read.
+show_window() {
+  local candidates id
+  for _ in $(seq 200); do
+    candidates=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "${EXCEPT:-none}" || true)
+    for id in $candidates; do
+      if [ "$(window_title "$id")" = "Brasmo - vostrel" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  fail "no window of process $1"
+}
+
+window_title() {
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+
+# Client size and position of window $1: "WIDTH HEIGHT X Y".
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^  Width/ {w=$2} /^  Height/ {h=$2} END {print w, h, x, y}'
+}
+
+# The window manager's frame around window $1: "LEFT RIGHT TOP BOTTOM".
+frame_extents() {
+  local extents=""
+  for _ in $(seq 100); do
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
+    [ -n "$extents" ] && break
+    sleep 0.02  # the window manager is still framing the window
+  done
+  echo "$extents"
+}
+
+# Holds key $2 down in window $1 for a tenth of a second. The show polls its keys
+# once a frame, so a press and release taken between two frames go unseen, as
+# they would from a user; xdotool's plain "key" sends both at once.
+press_key() {
+  xdotool windowfocus --sync "$1" keydown "$2"
+  sleep 0.1
+  xdotool keyup "$2"
+}
+
+exited() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null || true)
+  [ -z "$state" ] || [[ "$state" == Z* ]]
+}
+
+# Waits up to $2 seconds for process $1 to end; fails unless it ends with 0.
+expect_exit_zero_within() {
+  local start
+  start=$(date +%s%N)
+  local deadline=$(( start + $2 * 1000000000 ))
+  until exited "$1"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "process still running after $2 s"
+    sleep 0.02
+  done
+  local status=0
+  wait "$1" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit code $status"
+  echo "ended with exit code 0 after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+}
+
+# Fails unless the swap count grows within a second.
+expect_frames() {
+  local before after
+  before=$(swaps)
+  for _ in $(seq 50); do
+    after=$(swaps)
+    [ "$after" -gt "$before" ] && return 0
+    sleep 0.02
+  done
+  fail "no frames drawn ($1): swaps stayed at $before"
+}
+
+shot() {
+  mkdir -p "$SHOTS"
+  import -window root "$SHOTS/$1.png"
+}
