@@ -32,10 +32,10 @@ void Viewport(GLint, GLint, GLsizei, GLsizei) {}
 void MatrixMode(GLenum) {}
 void Frustum(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
 
-constexpr gl::Api kNull = {Color4f,  Begin,     Vertex3f,   End,        LoadIdentity,
-                           Translatef, Rotatef, LineWidth,  Flush,      Clear,
-                           ClearColor, ClearDepth, BlendFunc, Enable,   ShadeModel,
-                           Hint,     Viewport,  MatrixMode, Frustum};
+constexpr gl::Api kNull = {Color4f,    Begin,      Vertex3f,   End,    LoadIdentity,
+                           Translatef, Rotatef,    LineWidth,  Flush,  Clear,
+                           ClearColor, ClearDepth, BlendFunc,  Enable, ShadeModel,
+                           Hint,       Viewport,   MatrixMode, Frustum};
 
 std::uint32_t FixedClock() { return 0x5eed; }
 

@@ -9,8 +9,8 @@
 namespace anifuzz {
 
 struct Outcome {
-  bool loaded = false;      // false: the loader refused it with "Stream read error"
-  std::int32_t frames = 0;  // LastFrame + 1 when loaded
+  bool loaded = false;       // false: the loader refused it with "Stream read error"
+  std::int32_t frames = 0;   // LastFrame + 1 when loaded
   bool indexInData = false;  // frame starts rising, the closing -1 inside the data
   std::size_t draws = 0;
   std::size_t begins = 0, ends = 0, vertices = 0;  // GL calls of all the draws
