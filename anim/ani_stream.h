@@ -27,14 +27,42 @@ class AniStream {
 
   // A little-endian signed 32-bit value; the position moves past it.
   std::int32_t ReadInt32() {
-    if (position_ < 0 || position_ > Size() - 4) throw StreamReadError();
-    const std::uint8_t* p = bytes_.data() + position_;
+    const std::int32_t value = ReadAt(bytes_.data(), Size(), position_);
     position_ += 4;
+    return value;
+  }
+
+  // The same checked reads for a tight loop. A cursor is a local value, so its
+  // position stays in a register; the stream's own position lives in memory and
+  // has to be stored and reloaded around every call the loop makes (the renderer
+  // calls into GL between reads). Seek the stream to the cursor's position
+  // afterwards where the stream must end up where the reads did.
+  class Cursor {
+   public:
+    Cursor(const std::uint8_t* bytes, std::int64_t size, std::int64_t position)
+        : bytes_(bytes), size_(size), position_(position) {}
+    std::int32_t ReadInt32() {
+      const std::int32_t value = ReadAt(bytes_, size_, position_);
+      position_ += 4;
+      return value;
+    }
+    std::int64_t Position() const { return position_; }
+
+   private:
+    const std::uint8_t* bytes_;
+    std::int64_t size_;
+    std::int64_t position_;
+  };
+  Cursor CursorAt(std::int64_t Position) const { return Cursor(bytes_.data(), Size(), Position); }
+
+ private:
+  static std::int32_t ReadAt(const std::uint8_t* bytes, std::int64_t size, std::int64_t position) {
+    if (position < 0 || position > size - 4) throw StreamReadError();
+    const std::uint8_t* p = bytes + position;
     return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
                                      std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
   }
 
- private:
   std::vector<std::uint8_t> bytes_;
   std::int64_t position_ = 0;
 };

@@ -69,10 +69,10 @@ void PunktRitaAni::Draw(std::int32_t FrameIndex, double Scale, std::array<double
 
   // Count pass: C coordinates, two per point.
   const std::int32_t start = FrameStarts[frame];
-  Data.Seek(start);
+  AniStream::Cursor values = Data.CursorAt(start);
   std::int64_t coordinates = 0;
   for (std::int32_t v = 0; v != kFrameEnd;) {
-    v = Data.ReadInt32();
+    v = values.ReadInt32();
     if (std::uint32_t(v) < kFirstMarker) ++coordinates;
   }
 
@@ -88,11 +88,11 @@ void PunktRitaAni::Draw(std::int32_t FrameIndex, double Scale, std::array<double
   // uses the offset of its index plus the markers before it, and markers count
   // against the reveal limit.
   if (ShowTrails) {
-    Data.Seek(start);
+    values = Data.CursorAt(start);
     for (std::size_t u = 0;;) {
-      const std::int32_t v = Data.ReadInt32();
+      const std::int32_t v = values.ReadInt32();
       if (!IsMarker(v)) {
-        const std::int32_t y = Data.ReadInt32();
+        const std::int32_t y = values.ReadInt32();
         Vektor3D away(map.X(v, 0), map.Y(y, 0), 0);
         away.Subtract(*TrailSource);
         const double xj = map.X(v, offsets[u].DX);
@@ -114,21 +114,25 @@ void PunktRitaAni::Draw(std::int32_t FrameIndex, double Scale, std::array<double
   // Line pass: one strip per run between markers, empty runs included. Reading
   // runs one value ahead, so the point read when the limit is passed is not
   // drawn: exactly min(N, floor(L) + 1) points appear.
-  Data.Seek(start);
+  // A signed counter converts to double in one instruction, and a local pointer
+  // to the offsets need not be reloaded after every GL call.
+  values = Data.CursorAt(start);
   const auto alpha = GLfloat(Color[3]);
-  for (std::size_t u = 0;;) {
-    std::int32_t v = Data.ReadInt32();
-    std::int32_t y = IsMarker(v) ? 0 : Data.ReadInt32();
+  const JitterOffset* jitter = offsets.data();
+  for (std::int64_t u = 0;;) {
+    std::int32_t v = values.ReadInt32();
+    std::int32_t y = IsMarker(v) ? 0 : values.ReadInt32();
     gl::Color4f(red, green, blue, alpha);
     gl::Begin(GL_LINE_STRIP);
     while (!IsMarker(v)) {
-      gl::Vertex3f(GLfloat(map.X(v, offsets[u].DX)), GLfloat(map.Y(y, offsets[u].DY)), 0.0f);
-      v = Data.ReadInt32();
-      if (!IsMarker(v)) y = Data.ReadInt32();
+      gl::Vertex3f(GLfloat(map.X(v, jitter[u].DX)), GLfloat(map.Y(y, jitter[u].DY)), 0.0f);
+      v = values.ReadInt32();
+      if (!IsMarker(v)) y = values.ReadInt32();
       ++u;
       if (double(u) > limit) v = kFrameEnd;
     }
     gl::End();
     if (v == kFrameEnd) break;
   }
+  Data.Seek(values.Position());
 }

@@ -8,6 +8,7 @@
 
 #include "app/quit_signals.h"
 #include "app/signal_hooks.h"
+#include "platform/dialog_display.h"
 #include "platform/window_system.h"
 #include "setup/demo_setup_dia.h"
 
@@ -37,6 +38,7 @@ void RunDialog() {
   settings.Refresh = 60;
 
   if (QuitSignalled()) return;  // a signal before the dialog: leave as cancelled
+  if (!platform::OpenDialogDisplay()) throw platform::NoDialogDisplay();
   if (QuitSignalFd() >= 0) Fl::add_fd(QuitSignalFd(), FL_READ, OnSignalDuringDialog);
   BrasmoDemoSetup->show();
   Fl::run();
@@ -51,6 +53,9 @@ int RunProgram(const DemoHooks& show) {
     RunDialog();
     RunGLWindow(&BrasmoDemoSetup->Settings, QuitOnSignal(show));
     return 0;
+  } catch (const platform::NoDialogDisplay& error) {
+    std::fprintf(stderr, "vostrel: %s\n", error.what());  // no box can be shown either
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vostrel: %s\n", error.what());
     platform::Windows().MessageBox(error.what(), "Error");

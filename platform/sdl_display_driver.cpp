@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/sdl_display_modes.h"
+#include "platform/sdl_video_init.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ bool SdlDisplayDriver::EnsureVideo() {
     // SDL's own handlers would swallow SIGINT and SIGTERM while the dialog runs;
     // the program handles them itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    videoReady_ = StartSdlVideo();
   }
   return videoReady_;
 }

@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_video_init.h"
 
 namespace platform {
 
@@ -37,7 +38,7 @@ SDL_Surface* LoadIcon(const char* resource) {
 SdlWindowSystem::SdlWindowSystem() {
   // SDL_QUIT should mean a signal only; closing the window is the window's own event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  videoReady_ = StartSdlVideo();
   if (!videoReady_) return;
   // SDL takes the surface's attributes at window creation, so the one pixel
   // format the framework asks for is set up front: double-buffered RGBA with a
@@ -107,9 +108,15 @@ bool SdlWindowSystem::SwitchDisplayMode(const DisplayMode& mode) {
   const int display = SDL_GetWindowDisplayIndex(sdl);
   int drawableWidth = 0, drawableHeight = 0;
   SDL_GL_GetDrawableSize(sdl, &drawableWidth, &drawableHeight);
-  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &shown) != 0 || shown.w != listed->w ||
-      shown.h != listed->h || shown.refresh_rate != listed->refresh_rate ||
-      drawableWidth != listed->w || drawableHeight != listed->h) {
+  const bool readBack = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &shown) == 0;
+  const bool shownAsAsked = readBack && shown.w == listed->w && shown.h == listed->h &&
+                            shown.refresh_rate == listed->refresh_rate &&
+                            drawableWidth == listed->w && drawableHeight == listed->h;
+  // Under Wayland the output keeps its mode and the compositor scales the
+  // fullscreen window (or, through XWayland, gives it the desktop's size): a
+  // listed mode is all there is to check, the show draws at whatever size the
+  // window then reports.
+  if (!readBack || (!shownAsAsked && !DisplayModesAreEmulated())) {
     SDL_DestroyWindow(sdl);  // which puts the desktop's mode back
     return false;
   }

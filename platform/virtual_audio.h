@@ -15,6 +15,7 @@ class VirtualAudio : public AudioSystem {
   void SetTime(double ms) { time_ms_ = ms; }
   void Advance(double ms) { time_ms_ += ms; }
   double time() const { return time_ms_; }
+  int rate() const { return mixer_.rate(); }
 
   bool Init(int device, int rate) override;
   AudioStream CreateStream(std::span<const std::uint8_t> bytes) override;

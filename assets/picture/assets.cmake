@@ -19,3 +19,19 @@ add_custom_command(
   VERBATIM)
 list(APPEND VOSTREL_RESOURCE_NAMES BMP_SETUP ICONEN)
 list(APPEND VOSTREL_RESOURCE_FILES ${VOSTREL_RESOURCE_DIR}/BMP_SETUP ${VOSTREL_RESOURCE_DIR}/ICONEN)
+
+# The desktop's icon, the same cat at the hicolor theme's sizes, for installing
+# (cmake/Install.cmake); not embedded.
+set(picture_icon_sizes 16 32 48 64 128 256)
+set(picture_icons "")
+foreach(size IN LISTS picture_icon_sizes)
+  list(APPEND picture_icons ${CMAKE_BINARY_DIR}/icons/vostrel-${size}.png)
+endforeach()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/icons)
+add_custom_command(
+  OUTPUT ${picture_icons}
+  COMMAND vostrel_picture --icons ${CMAKE_BINARY_DIR}/icons ${picture_args}
+  DEPENDS vostrel_picture ${picture_drawings}
+  COMMENT "Drawing the desktop icons"
+  VERBATIM)
+add_custom_target(vostrel_icons ALL DEPENDS ${picture_icons})

@@ -55,6 +55,36 @@ TEST(Png, ChunksCarryValidCrcsAndThePixels) {
   EXPECT_EQ(raw[19], 170);
 }
 
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The icons' alpha rides in colour type 6, four bytes a pixel after each row's filter byte.
+TEST(Png, RgbaKeepsTheAlphaOfEachPixel) {
+  RgbaImage image{2, 2, {10, 20, 30, 0, 40, 50, 60, 255, 70, 80, 90, 128, 1, 2, 3, 4}};
+  const std::string path = ::testing::TempDir() + "png_rgba_test.png";
+  WritePng(image, path);
+  const std::vector<std::uint8_t> file = ReadFile(path);
+  ASSERT_GT(file.size(), 33u + 8u);
+  EXPECT_EQ(BE32(file, 16), 2u);  // width
+  EXPECT_EQ(file[24], 8);         // bit depth
+  EXPECT_EQ(file[25], 6);         // RGB with alpha
+  const std::uint32_t idatLength = BE32(file, 33);
+  std::vector<std::uint8_t> raw(2 * (1 + 8));
+  uLongf rawSize = raw.size();
+  ASSERT_EQ(uncompress(raw.data(), &rawSize, file.data() + 41, idatLength), Z_OK);
+  EXPECT_EQ(raw, (std::vector<std::uint8_t>{0, 10, 20, 30, 0, 40, 50, 60, 255,  //
+                                            0, 70, 80, 90, 128, 1, 2, 3, 4}));
+}
+
+TEST(Png, RefusesPixelsThatDoNotFillTheSize) {
+  const std::string path = ::testing::TempDir() + "png_short_test.png";
+  EXPECT_THROW(WritePng(Image{2, 2, std::vector<std::uint8_t>(11)}, path), std::runtime_error);
+  EXPECT_THROW(WritePng(RgbaImage{2, 2, std::vector<std::uint8_t>(12)}, path), std::runtime_error);
+  EXPECT_THROW(WritePng(Image{0, 0, {}}, path), std::runtime_error);
+}
+
 TEST(Preview, GrowsToShowPointsOffTheCanvasAndLightsTheStrokes) {
   CompiledDrawing d;
   d.width = 20;

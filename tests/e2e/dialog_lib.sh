@@ -81,7 +81,7 @@ client_geometry() {
 # press and release that both arrive between two frames would go unseen.
 press() {
   xdotool windowfocus --sync "$1" keydown "$2"
-  sleep 0.15
+  sleep 0.3
   xdotool keyup "$2"
 }
 

@@ -1,10 +1,15 @@
 // vostrel-capture: renders the show offline, one frame to a PNG, or every frame
-// at a fixed rate to numbered PNGs or to a video with the music.
+// at a fixed rate to numbered PNGs or to a video with the soundtrack.
 //
-//   vostrel-capture --at MS [--size WxH] --out frame.png
-//   vostrel-capture --fps N [--size WxH] --out DIR
-//   vostrel-capture --fps N [--size WxH] --out show.mp4
-#include <unistd.h>
+//   vostrel-capture --out show.mp4                  the whole show, 1920x1080 at 60 fps
+//   vostrel-capture --out DIR                       the same frames as PNGs
+//   vostrel-capture --at MS --out frame.png         one moment
+// with --size WxH, --fps N, --from MS and --to MS for other needs.
+//
+// The show is drawn at the size asked for with its own projection, whose aspect
+// is the picture's: a 4:3 or 16:9 capture sees a 4:3 or 16:9 view of the same
+// scene, nothing is stretched or letterboxed.
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,11 +19,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/resources.h"
-#include "tools/capture/png_writer.h"
+#include "tools/capture/frame_range.h"
+#include "tools/drawing/png.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_capture.h"
 #include "tools/capture/video_pipe.h"
+#include "tools/capture/wav_file.h"
 
 namespace {
 
@@ -27,17 +33,21 @@ constexpr double kJumpFps = 60.0;
 
 struct Options {
   std::optional<double> atMs;
-  std::optional<int> fps;
-  int width = 640;
-  int height = 480;
+  int fps = 60;
+  int width = 1920;
+  int height = 1080;
+  double fromMs = 0;
+  double toMs = HUGE_VAL;
   std::string out;
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "vostrel-capture: %s\n"
-               "usage: vostrel-capture --at MS [--size WxH] --out frame.png\n"
-               "       vostrel-capture --fps N [--size WxH] --out DIR|show.mp4\n",
+               "usage: vostrel-capture [--size WxH] [--fps N] [--from MS] [--to MS] "
+               "--out show.mp4|DIR\n"
+               "       vostrel-capture --at MS [--size WxH] --out frame.png\n"
+               "defaults: --size 1920x1080 --fps 60, the whole show\n",
                why);
   std::exit(2);
 }
@@ -47,22 +57,42 @@ bool EndsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+bool IsVideo(const std::string& out) { return EndsWith(out, ".mp4"); }
+
+// A time in ms, 0 or more.
+double ParseMs(const std::string& value, const char* option) {
+  char* end = nullptr;
+  const double ms = std::strtod(value.c_str(), &end);
+  if (value.empty() || *end != '\0' || !std::isfinite(ms) || ms < 0) {
+    Usage((std::string("bad ") + option + " (milliseconds, 0 or more)").c_str());
+  }
+  return ms;
+}
+
 Options Parse(int argc, char** argv) {
   Options options;
+  bool sequenceOption = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) Usage(("missing value after " + arg).c_str());
     const std::string value = argv[++i];
     char* end = nullptr;
     if (arg == "--at") {
-      options.atMs = std::strtod(value.c_str(), &end);
-      if (*end != '\0' || !std::isfinite(*options.atMs) || *options.atMs < 0) Usage("bad --at");
+      options.atMs = ParseMs(value, "--at");
     } else if (arg == "--fps") {
       const long fps = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || fps < 1 || fps > 240) Usage("bad --fps (1 to 240)");
+      if (value.empty() || *end != '\0' || fps < 1 || fps > 240) Usage("bad --fps (1 to 240)");
       options.fps = static_cast<int>(fps);
+      sequenceOption = true;
+    } else if (arg == "--from") {
+      options.fromMs = ParseMs(value, "--from");
+      sequenceOption = true;
+    } else if (arg == "--to") {
+      options.toMs = ParseMs(value, "--to");
+      sequenceOption = true;
     } else if (arg == "--size") {
-      if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
+      char tail = 0;
+      if (std::sscanf(value.c_str(), "%dx%d%c", &options.width, &options.height, &tail) != 2 ||
           options.width < 16 || options.height < 16 || options.width > 8192 ||
           options.height > 8192) {
         Usage("bad --size (WxH, 16 to 8192)");
@@ -74,67 +104,87 @@ Options Parse(int argc, char** argv) {
     }
   }
   if (options.out.empty()) Usage("--out is required");
-  if (options.atMs.has_value() == options.fps.has_value()) Usage("give either --at or --fps");
+  if (options.atMs && sequenceOption) Usage("--at takes no --fps, --from or --to");
+  if (options.fromMs >= options.toMs) Usage("--from must be before --to");
   // H.264 in 4:2:0 halves both directions for colour.
-  if (EndsWith(options.out, ".mp4") && (options.width % 2 != 0 || options.height % 2 != 0)) {
+  if (!options.atMs && IsVideo(options.out) &&
+      (options.width % 2 != 0 || options.height % 2 != 0)) {
     Usage("a video needs an even width and height");
   }
   return options;
 }
 
-// The embedded music as a file, for ffmpeg to mux; removed again on exit.
-class MusicFile {
+// A private folder for the intermediate files of a video, removed on exit.
+class TempDir {
  public:
-  MusicFile() {
-    char name[] = "/tmp/vostrel-capture-XXXXXX.mp3";
-    const int fd = mkstemps(name, 4);
-    if (fd < 0) throw std::runtime_error("Cannot create a temporary file for the music");
-    path_ = name;
-    const auto bytes = platform::FindResource("MP3_MUSIK");
-    const bool written =
-        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    close(fd);
-    if (!written) throw std::runtime_error("Cannot write " + path_);
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vostrel-capture-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("Cannot create a temporary folder in " + pattern);
+    }
+    path_ = pattern;
   }
-  ~MusicFile() { std::remove(path_.c_str()); }
-  const std::string& Path() const { return path_; }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string File(const char* name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;
 };
 
-// Every frame of the show at `fps`, to numbered PNGs in a folder or into a video.
+// Frames [first, end) of the show at `fps`, to numbered PNGs in a folder (named
+// by frame number, so frame_01500 is 25 s at 60 fps) or into a video whose
+// soundtrack is mixed from what the show played.
 void CaptureShow(ShowCapture& show, const Options& options) {
-  const bool video = EndsWith(options.out, ".mp4");
-  std::optional<MusicFile> music;
+  const int fps = options.fps;
+  const FrameRange frames = FramesBetween(options.fromMs, options.toMs, show.MusicLengthMs(), fps);
+  if (frames.Count() == 0) {
+    throw std::runtime_error("nothing to capture: the show ends at " +
+                             std::to_string(std::lround(show.MusicLengthMs())) + " ms");
+  }
+  const bool video = IsVideo(options.out);
+  std::optional<TempDir> temp;
   std::optional<VideoPipe> pipe;
   if (video) {
-    music.emplace();
-    pipe.emplace(options.out, show.Width(), show.Height(), *options.fps, music->Path());
+    temp.emplace();
+    pipe.emplace(temp->File("video.mp4"), show.Width(), show.Height(), fps);
   } else {
     std::filesystem::create_directories(options.out);
   }
 
-  const double fps = *options.fps;
-  ProgressBar progress(static_cast<long>(std::floor(show.MusicLengthMs() * fps / 1000.0)) + 1);
-  long frame = 0;
-  // The frame in which the music ends is still part of the show.
-  for (bool running = true; running; ++frame) {
-    show.Frame(frame * 1000.0 / fps, true);
-    running = show.Running();
+  // The frames before the stretch run undrawn, so the jitter and the sound
+  // effect are where a capture from the start would have them.
+  for (long n = 0; n < frames.first; ++n) show.Frame(n * 1000.0 / fps, false);
+  ProgressBar progress(frames.Count(), fps);
+  for (long n = frames.first; n < frames.end; ++n) {
+    show.Frame(n * 1000.0 / fps, true);
     const auto pixels = show.Pixels();
     if (video) {
       pipe->Write(pixels);
     } else {
       char name[32];
-      std::snprintf(name, sizeof name, "/frame_%05ld.png", frame);
-      WritePng(options.out + name, show.Width(), show.Height(), pixels);
+      std::snprintf(name, sizeof name, "/frame_%05ld.png", n);
+      drawing::WritePng(drawing::Image{show.Width(), show.Height(), pixels}, options.out + name);
     }
-    progress.Update(frame + 1);
+    progress.Update(n + 1 - frames.first);
   }
   progress.Finish();
-  if (video) pipe->Finish();
-  std::fprintf(stderr, "%ld frames written to %s\n", frame, options.out.c_str());
+
+  if (video) {
+    pipe->Finish();
+    const AudioSpan audio = AudioUnder(frames, fps, show.AudioRate());
+    WriteWav(temp->File("soundtrack.wav"), show.AudioRate(),
+             show.Soundtrack(audio.first, audio.count));
+    MuxSoundtrack(temp->File("video.mp4"), temp->File("soundtrack.wav"), options.out);
+  }
+  std::fprintf(stderr, "%ld frames (%ld to %ld) at %d fps written to %s\n", frames.Count(),
+               frames.first, frames.end - 1, fps, options.out.c_str());
 }
 
 }  // namespace
@@ -150,7 +200,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       show.JumpTo(*options.atMs, kJumpFps);
-      WritePng(options.out, show.Width(), show.Height(), show.Pixels());
+      drawing::WritePng(drawing::Image{show.Width(), show.Height(), show.Pixels()}, options.out);
     } else {
       CaptureShow(show, options);
     }

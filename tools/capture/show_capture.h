@@ -10,7 +10,7 @@
 
 #include "glwindow/gl_window.h"
 #include "platform/offscreen_gl.h"
-#include "platform/virtual_audio.h"
+#include "platform/recorded_audio.h"
 
 class ShowCapture {
  public:
@@ -36,9 +36,16 @@ class ShowCapture {
   // the frame at exactly `musicMs`: the show as it looks at DemoClock = musicMs.
   void JumpTo(double musicMs, double fps);
 
+  // What was heard up to now (the music and the sound effect wherever the show
+  // fired it), as 16-bit stereo frames at AudioRate: `count` from `first` on.
+  std::vector<std::int16_t> Soundtrack(std::uint64_t first, std::uint64_t count) const {
+    return audio_.Mixdown(first, count);
+  }
+  int AudioRate() const { return audio_.rate(); }
+
  private:
   platform::OffscreenGL surface_;
-  platform::VirtualAudio audio_;
+  platform::RecordedAudio audio_;
   GLWindow window_{};
   KeyStates keys_{};
 };

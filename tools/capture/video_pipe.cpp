@@ -8,51 +8,101 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 extern char** environ;
 
-VideoPipe::VideoPipe(const std::string& path, int width, int height, int fps,
-                     const std::string& musicPath) {
+namespace {
+
+// ffmpeg reads a leading '-' as an option and "name:" as a protocol; the file
+// protocol takes any path as it is.
+std::string FileUrl(const std::string& path) { return "file:" + path; }
+
+// Starts ffmpeg with `args`, its standard input from `stdinFd` (or ours when -1).
+pid_t Spawn(std::vector<std::string> args, int stdinFd, int closeInChild) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+  if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0)
+    throw std::runtime_error(std::string("Cannot start ffmpeg: ") + std::strerror(failed));
+  return pid;
+}
+
+bool ExitedCleanly(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The arguments stand as option and value, one pair a line.
+// clang-format off
+std::vector<std::string> EncoderArgs(const std::string& path, int width, int height, int fps) {
+  return {
+      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+      "-f", "rawvideo",
+      "-pixel_format", "rgb24",
+      "-video_size", std::to_string(width) + "x" + std::to_string(height),
+      "-framerate", std::to_string(fps),
+      "-i", "pipe:0",
+      // RGB to 4:2:0 with the HD matrix, and the file says so.
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-c:v", "libx264",
+      "-preset", "medium",
+      "-crf", "18",
+      "-color_primaries", "bt709",
+      "-color_trc", "bt709",
+      "-colorspace", "bt709",
+      "-an",
+      "-f", "mp4", FileUrl(path),
+  };
+}
+
+std::vector<std::string> MuxArgs(const std::string& videoPath, const std::string& wavPath,
+                                 const std::string& out) {
+  return {
+      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+      "-i", FileUrl(videoPath),
+      "-i", FileUrl(wavPath),
+      "-map", "0:v:0",
+      "-map", "1:a:0",
+      "-c:v", "copy",
+      "-c:a", "aac",
+      "-b:a", std::to_string(kAudioKbps) + "k",
+      "-movflags", "+faststart",
+      "-f", "mp4", FileUrl(out),
+  };
+}
+// clang-format on
+
+}  // namespace
+
+VideoPipe::VideoPipe(const std::string& path, int width, int height, int fps) {
   // A dead ffmpeg must surface as a failed write, not kill us.
   signal(SIGPIPE, SIG_IGN);
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string rate = std::to_string(fps);
-  std::vector<std::string> args = {
-      "ffmpeg",  "-hide_banner", "-loglevel", "error",
-      "-y",      "-f",           "rawvideo",  "-pixel_format",
-      "rgb24",   "-video_size",  size,        "-framerate",
-      rate,      "-i",           "-",         "-i",
-      musicPath, "-map",         "0:v",       "-map",
-      "1:a",     "-c:v",         "libx264",   "-preset",
-      "medium",  "-crf",         "18",        "-pix_fmt",
-      "yuv420p", "-c:a",         "aac",       "-b:a",
-      "192k",    "-shortest",    path,
-  };
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-  posix_spawn_file_actions_addclose(&actions, ends[1]);
-  const int failed = posix_spawnp(&pid_, "ffmpeg", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(ends[0]);
-  if (failed != 0) {
+  try {
+    pid_ = Spawn(EncoderArgs(path, width, height, fps), ends[0], ends[1]);
+  } catch (...) {
+    close(ends[0]);
     close(ends[1]);
-    throw std::runtime_error(std::string("Cannot start ffmpeg: ") + std::strerror(failed));
+    throw;
   }
+  close(ends[0]);
   fd_ = ends[1];
 }
 
 VideoPipe::~VideoPipe() {
   if (fd_ >= 0) close(fd_);
-  if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  if (pid_ > 0) ExitedCleanly(pid_);
 }
 
 void VideoPipe::Write(std::span<const std::uint8_t> rgb) {
@@ -68,8 +118,14 @@ void VideoPipe::Write(std::span<const std::uint8_t> rgb) {
 void VideoPipe::Finish() {
   close(fd_);
   fd_ = -1;
-  int status = 0;
-  waitpid(pid_, &status, 0);
+  const bool clean = ExitedCleanly(pid_);
   pid_ = -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("ffmpeg failed");
+  if (!clean) throw std::runtime_error("ffmpeg failed to encode the video");
+}
+
+void MuxSoundtrack(const std::string& videoPath, const std::string& wavPath,
+                   const std::string& out) {
+  if (!ExitedCleanly(Spawn(MuxArgs(videoPath, wavPath, out), -1, -1))) {
+    throw std::runtime_error("ffmpeg failed to add the soundtrack");
+  }
 }

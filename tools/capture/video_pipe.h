@@ -1,19 +1,22 @@
 #pragma once
-// Frames piped as raw RGB into Debian's ffmpeg program, which encodes them with
-// the music into a video file.
+// Debian's ffmpeg program as the encoder: frames are piped to it as raw RGB and
+// come out as H.264 in 4:2:0 (what every player and party screen takes), and a
+// finished video gets its soundtrack muxed in as AAC. ffmpeg is started with an
+// argument vector, never through a shell, and paths are passed as file: URLs
+// so that no path is read as an option or another protocol.
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 class VideoPipe {
  public:
-  // Starts ffmpeg writing `path`: H.264 video of width x height at `fps`, with
-  // the audio of `musicPath` (cut to the video's length). Throws
-  // std::runtime_error when ffmpeg cannot be started.
-  VideoPipe(const std::string& path, int width, int height, int fps, const std::string& musicPath);
+  // Starts ffmpeg writing `path` (MP4, video only) of width x height at `fps`.
+  // Throws std::runtime_error when ffmpeg cannot be started.
+  VideoPipe(const std::string& path, int width, int height, int fps);
   ~VideoPipe();  // closes the pipe and waits, if Finish was not called
   VideoPipe(const VideoPipe&) = delete;
   VideoPipe& operator=(const VideoPipe&) = delete;
@@ -27,3 +30,12 @@ class VideoPipe {
   int fd_ = -1;
   pid_t pid_ = -1;
 };
+
+// The audio bit rate of the finished video: at 192k the encoder falls just
+// short of it on quiet stretches.
+constexpr int kAudioKbps = 256;
+
+// Writes `out`: the video stream of `videoPath` as it is, with the WAV at
+// `wavPath` encoded as AAC. Throws when ffmpeg fails.
+void MuxSoundtrack(const std::string& videoPath, const std::string& wavPath,
+                   const std::string& out);

@@ -4,6 +4,11 @@
 // build works before the drawings exist.
 //
 //   vostrel_picture BITMAP_OUT ICON_OUT [NAME=FILE ...]
+//   vostrel_picture --icons DIR [NAME=FILE ...]
+//
+// The second form writes the desktop's icon as DIR/vostrel-SIZE.png at the
+// sizes of the hicolor icon theme: the window icon's cat on a rounded tile of
+// paper, transparent around it, so it reads on light and dark panels alike.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/drawing/png.h"
 
 namespace {
 
@@ -142,6 +149,17 @@ class Canvas {
     if (!file) throw std::runtime_error("cannot write " + path);
   }
 
+  // The picture with the alpha of each pixel from `alpha`, 0 to 1.
+  drawing::RgbaImage WithAlpha(const std::vector<double>& alpha) const {
+    drawing::RgbaImage image{width_, height_, {}};
+    image.rgba.reserve(pixels_.size() * 4);
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+      const Rgb& p = pixels_[i];
+      image.rgba.insert(image.rgba.end(), {Byte(p.r), Byte(p.g), Byte(p.b), Byte(alpha[i])});
+    }
+    return image;
+  }
+
   // A soft wash of colour from top to bottom, under everything.
   void Wash(Rgb top, Rgb bottom) {
     for (int y = 0; y < height_; ++y) {
@@ -154,7 +172,9 @@ class Canvas {
   }
 
  private:
-  static std::uint8_t Byte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+  static std::uint8_t Byte(double v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  }
 
   void Segment(std::vector<float>& coverage, Point a, Point b, double radius) {
     const int x0 = std::max(0, int(std::floor(std::min(a.x, b.x) - radius - 1)));
@@ -177,6 +197,31 @@ class Canvas {
   std::vector<Rgb> pixels_;
 };
 
+// Coverage of a square tile with rounded corners, inset by `margin` on every
+// side, anti-aliased over one pixel.
+std::vector<double> RoundedTile(int size, double margin, double radius) {
+  std::vector<double> alpha(std::size_t(size) * size);
+  const double lo = margin + radius, hi = size - margin - radius;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double dx = std::max({lo - px, 0.0, px - hi}), dy = std::max({lo - py, 0.0, py - hi});
+      alpha[std::size_t(y) * size + x] = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+    }
+  return alpha;
+}
+
+void WriteIcons(const std::string& dir, const Drawing& cat) {
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    const double margin = size / 32.0, pad = size / 8.0;
+    Canvas icon(size, size, {1.0, 0.98, 0.93});
+    icon.Draw(cat, pad, pad, size - 2 * pad, size - 2 * pad, std::max(1.1, size / 36.0),
+              {0.10, 0.10, 0.16});
+    drawing::WritePng(icon.WithAlpha(RoundedTile(size, margin, size / 6.0)),
+                      dir + "/vostrel-" + std::to_string(size) + ".png");
+  }
+}
+
 const Drawing& Pick(const std::map<std::string, Drawing>& drawings, const std::string& name,
                     const std::string& fallback) {
   const auto it = drawings.find(name);
@@ -187,7 +232,10 @@ const Drawing& Pick(const std::map<std::string, Drawing>& drawings, const std::s
 
 int main(int argc, char** argv) {
   try {
-    if (argc < 3) throw std::runtime_error("usage: vostrel_picture BITMAP_OUT ICON_OUT [NAME=FILE...]");
+    if (argc < 3)
+      throw std::runtime_error(
+          "usage: vostrel_picture BITMAP_OUT ICON_OUT [NAME=FILE...]\n"
+          "       vostrel_picture --icons DIR [NAME=FILE...]");
     std::map<std::string, Drawing> drawings;
     for (int i = 3; i < argc; ++i) {
       const std::string arg = argv[i];
@@ -197,6 +245,10 @@ int main(int argc, char** argv) {
     }
     const bool own = drawings.empty();
     if (own) drawings = OwnLineArt();
+    if (std::string(argv[1]) == "--icons") {
+      WriteIcons(argv[2], Pick(drawings, "ANIMS_KATT", "ROSE"));
+      return 0;
+    }
 
     // The dialog's controls sit at x 112..385, y 192..332: the drawings keep
     // around them, and the band behind them stays light.

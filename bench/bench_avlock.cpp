@@ -1,0 +1,180 @@
+// bench_avlock: how closely the show's clock follows its music, and how closely
+// the music's reported position follows the wall clock, over the whole show.
+//
+// The show runs through the real audio layer. With no sound device (here
+// SDL_AUDIODRIVER=dummy, unless the caller chose a driver) the layer plays into
+// its own silent output, which consumes the music by the monotonic clock; with
+// --device it takes SDL's dummy device as a real one instead, so the position
+// comes from the device callbacks extrapolated between them. Frames are drawn on
+// an offscreen 1024 x 768 surface and paced at 60 fps, as a vertical sync would.
+// Between frames the position is polled, and every second read in a tight burst,
+// to check that it never steps back and to find its resolution.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "demo/demo.h"
+#include "demo/demo_state.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/offscreen_gl.h"
+#include "platform/sdl_audio.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bench_avlock [--seconds S] [--device]\n"
+    "  The show's clock against its music's position, and that position against\n"
+    "  the wall clock, over the whole show (about 57 s) or its first S seconds.\n";
+
+constexpr double kFps = 60.0;
+constexpr double kFrameMs = 1000.0 / kFps;
+constexpr int kBurstReads = 2000;
+
+// Every read of the music position goes through here, so that all of them are
+// checked for steps back.
+struct PositionReader {
+  double last = -std::numeric_limits<double>::infinity();
+  long reads = 0, backward = 0;
+  double smallestStep = std::numeric_limits<double>::infinity();
+
+  double Read() {
+    platform::AudioSystem& audio = platform::Audio();
+    const double ms = audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0;
+    ++reads;
+    if (ms < last) ++backward;
+    if (ms > last) smallestStep = std::min(smallestStep, ms - last);
+    last = ms;
+    return ms;
+  }
+};
+
+double MaxAbs(const std::vector<double>& values) {
+  double most = 0;
+  for (double v : values) most = std::max(most, std::abs(v));
+  return most;
+}
+
+double MeanAbs(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += std::abs(v);
+  return values.empty() ? 0 : sum / values.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bench::Options options(argc, argv, {"--seconds", "--device"}, kUsage);
+  const double limitMs = options.Has("--seconds") ? options.Number("--seconds", 0) * 1000.0 : 1e12;
+  const bool device = options.Has("--device");
+  setenv("SDL_AUDIODRIVER", "dummy", device ? 1 : 0);
+
+  std::unique_ptr<platform::SdlAudio> deviceAudio;
+  if (device) {
+    deviceAudio = std::make_unique<platform::SdlAudio>(true);
+    platform::SetAudioSystem(deviceAudio.get());
+  }
+
+  platform::OffscreenGL surface(1024, 768);
+  ApplyViewport(1024, 768);
+  GLWindow window{};
+  KeyStates keys{};
+  window.Keys = &keys;
+  window.Width = 1024;
+  window.Height = 768;
+  window.Visible = true;
+  // As window creation leaves it: the first frame compares the music with this.
+  window.LastTime = platform::TickCount();
+  ProgramRunning = true;
+  DemoInit(window, keys);
+  const double playedAt = bench::NowMs();
+
+  PositionReader reader;
+  std::vector<double> aheadMs, driftMs, burstSteps;
+  double firstOffset = 0, firstAheadMs = 0, firstWall = 0, lastWall = 0;
+  long frames = 0;
+  for (; ProgramRunning; ++frames) {
+    // Wait for the frame's turn, polling the position meanwhile.
+    const double due = playedAt + frames * kFrameMs;
+    while (bench::NowMs() < due) {
+      reader.Read();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    DemoFrame();
+    surface.Swap();
+    glFinish();
+    const double wall = bench::NowMs() - playedAt;
+    const double music = reader.Read();
+    // How far the sound is ahead of the picture when the picture is complete.
+    // The first frame waits for the driver to build its line rasteriser, so it
+    // is kept apart; the frame in which the music ended has a position that
+    // stopped at the music's end, so it is left out.
+    if (frames == 0) {
+      firstAheadMs = music - DemoClock;
+      firstOffset = music - wall;
+      firstWall = wall;
+    } else if (ProgramRunning) {
+      aheadMs.push_back(music - DemoClock);
+      // The position against the wall clock, from where it stood at the first frame.
+      driftMs.push_back(music - wall - firstOffset);
+      lastWall = wall;
+    }
+
+    if (frames % 60 == 30) {
+      PositionReader burst;
+      for (int i = 0; i < kBurstReads; ++i) burst.Read();
+      reader.backward += burst.backward;
+      reader.reads += burst.reads;
+      if (std::isfinite(burst.smallestStep)) burstSteps.push_back(burst.smallestStep);
+    }
+    if (wall >= limitMs) break;
+  }
+  const double shownMs = lastWall;
+  const bool ended = !ProgramRunning;
+
+  const bench::Stats ahead = bench::Summarize(aheadMs);
+  const double driftMean = MeanAbs(driftMs), driftMax = MaxAbs(driftMs);
+  const double driftPpm =
+      driftMs.empty() || shownMs <= 0 ? 0 : driftMs.back() / (shownMs - firstWall) * 1e6;
+  const double resolution =
+      burstSteps.empty() ? reader.smallestStep : bench::Summarize(burstSteps).median;
+
+  std::printf("A/V lock: %ld frames over %.1f s, %s output%s\n", frames, shownMs / 1000.0,
+              device ? "SDL dummy device" : "silent", ended ? ", to the end of the music" : "");
+  std::printf("  music ahead of picture at swap, from the second frame on:\n");
+  std::printf(
+      "                                  mean %7.3f ms  median %7.3f  p99 %7.3f  max %7.3f"
+      "  (max %.2f frame)\n",
+      ahead.mean, ahead.median, ahead.p99, ahead.max, ahead.max / kFrameMs);
+  std::printf("  first frame                     %7.3f ms  (%.2f frame)\n", firstAheadMs,
+              firstAheadMs / kFrameMs);
+  std::printf(
+      "  music vs wall clock drift       mean %7.3f ms  max %7.3f ms  end %+.3f ms"
+      "  (%+.0f ppm)\n",
+      driftMean, driftMax, driftMs.empty() ? 0.0 : driftMs.back(), driftPpm);
+  std::printf("  position resolution             %.4f ms (%.5f frame), %ld reads, %ld steps back\n",
+              resolution, resolution / kFrameMs, reader.reads, reader.backward);
+
+  char line[320];
+  std::snprintf(
+      line, sizeof line,
+      "over %.1f s: music ahead of picture mean %.2f / p99 %.2f / max %.2f frame; position drift "
+      "from wall clock mean %.3f / max %.3f ms (%+.0f ppm); resolution %.5f frame, "
+      "%s",
+      shownMs / 1000.0, ahead.mean / kFrameMs, ahead.p99 / kFrameMs, ahead.max / kFrameMs,
+      driftMean, driftMax, driftPpm, resolution / kFrameMs,
+      reader.backward == 0 ? "monotonic" : "NOT monotonic");
+  bench::Summary(line);
+  platform::SetAudioSystem(nullptr);
+  return 0;
+}

@@ -1,0 +1,17 @@
+# The video capture at the standard a party screen or a video site expects, with
+# the show's own assets: short stretches, so the tests stay quick.
+if(TARGET vostrel-capture AND EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.cmake
+   AND EXISTS ${CMAKE_SOURCE_DIR}/assets/music/assets.cmake)
+  # Default size and rate around the sound effect's cue: the streams' formats,
+  # the exact frame count, and the effect mixed over the music.
+  add_test(NAME e2e.capture_standard
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_standard.sh $<TARGET_FILE:vostrel-capture>
+            ${VOSTREL_RESOURCE_DIR}/MP3_MUSIK ${CMAKE_CURRENT_BINARY_DIR}/capture_standard)
+  set_tests_properties(e2e.capture_standard PROPERTIES TIMEOUT 300)
+  # Frame n of a video is the show at n * 1000 / fps ms: the same pictures as the
+  # PNG frames and the single-frame capture, in step.
+  add_test(NAME e2e.capture_frames_in_step
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_frames.sh $<TARGET_FILE:vostrel-capture>
+            ${CMAKE_CURRENT_BINARY_DIR}/capture_frames)
+  set_tests_properties(e2e.capture_frames_in_step PROPERTIES TIMEOUT 300)
+endif()
