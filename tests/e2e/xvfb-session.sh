@@ -2,7 +2,7 @@
 # Runs a command on a private X server with a window manager, for the tests of
 # real windows.
 #
-#   tests/e2e/xvfb-session.sh [--mode WIDTHxHEIGHT@REFRESH]... [--] COMMAND [ARG]...
+#   tests/e2e/xvfb-session.sh [--no-glx] [--mode WIDTHxHEIGHT@REFRESH]... [--] COMMAND [ARG]...
 #
 # Starts Xvfb on a free display (1280x1024, 24-bit colour, -noreset so that added
 # modes survive clients disconnecting), runs openbox on it (minimise, restore,
@@ -10,20 +10,23 @@
 # screen's mode list with xrandr --newmode/--addmode (named WIDTHxHEIGHT_REFRESH,
 # with a modeline whose refresh rate is exactly REFRESH Hz), then runs COMMAND
 # with DISPLAY set and exits with its exit code. The server and the window
-# manager are stopped afterwards whatever happens.
+# manager are stopped afterwards whatever happens. --no-glx starts the server
+# without its GLX extension: a display on which no OpenGL window can be made.
 #
 # Example: tests/e2e/xvfb-session.sh --mode 640x480@60 --mode 800x600@75 -- build/app/vostrel
 set -euo pipefail
 
 modes=()
+server_options=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --mode) modes+=("$2"); shift 2 ;;
+    --no-glx) server_options+=(-extension GLX); shift ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--mode WxH@R]... [--] COMMAND [ARG]..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--no-glx] [--mode WxH@R]... [--] COMMAND [ARG]..." >&2; exit 2; }
 
 workdir=$(mktemp -d)
 xvfb_pid=""
@@ -40,7 +43,7 @@ trap 'exit 143' TERM INT HUP
 
 # -displayfd picks a free display number and reports it once the server accepts clients.
 exec 3>"$workdir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp "${server_options[@]}" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do

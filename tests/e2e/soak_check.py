@@ -1,0 +1,95 @@
+"""Reads the clock probe's log and the memory readings of a soak run.
+
+  soak_check.py PROBE-LOG RSS-LOG TOGGLES MUSIC-SECONDS
+
+Checks that every toggle made a window in the other mode, that the music never
+restarted and ran at the wall clock's pace, that DemoClock followed the music
+exactly within each window and lost no more than the time between two windows
+at each toggle, that the last frame came with the end of the music, and that
+resident memory did not grow beyond 5 % after the first toggles. Prints the
+figures; exit code 1 on any failure.
+"""
+import sys
+
+probe_log, rss_log, toggles, music_seconds = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
+failures = []
+
+
+def check(ok, message):
+    if not ok:
+        failures.append(message)
+
+
+windows, frames = [], []  # (generation, fullscreen), (generation, wall, music, clock)
+with open(probe_log) as log:
+    for line in log:
+        fields = line.split()
+        if fields[0] == "window":
+            windows.append((int(fields[1]), fields[2] == "1"))
+        elif fields[0] == "frame":
+            frames.append((int(fields[1]), float(fields[2]), float(fields[3]), float(fields[4])))
+
+check(len(windows) == toggles + 1, f"{len(windows)} windows, want {toggles + 1}")
+for (_, before), (generation, after) in zip(windows, windows[1:]):
+    check(before != after, f"window {generation} kept the mode of the one before")
+check(len(frames) > 0, "no frames")
+if failures:
+    print("\n".join("FAIL: " + f for f in failures))
+    sys.exit(1)
+
+# The music: never backwards (a restart would show here), at the wall clock's pace.
+check(all(b[2] >= a[2] for a, b in zip(frames, frames[1:])), "the music time went backwards")
+wall0, music0 = frames[0][1], frames[0][2]
+xs = [f[1] - wall0 for f in frames]
+ys = [f[2] - music0 for f in frames]
+n = len(xs)
+mean_x, mean_y = sum(xs) / n, sum(ys) / n
+slope = sum((x - mean_x) * (y - mean_y) for x, y in zip(xs, ys)) / sum((x - mean_x) ** 2 for x in xs)
+residual = max(abs(y - (mean_y + slope * (x - mean_x))) for x, y in zip(xs, ys))
+check(abs(slope - 1) < 0.005, f"music runs at {slope:.4f} x the wall clock")
+check(residual < 20, f"music strays {residual:.1f} ms from a straight line in wall time")
+
+# DemoClock: music time minus clock is the lag. Within a window it must not
+# move; at a toggle it grows by exactly the music time between the last frame of
+# the old window and the first of the new one (that first delta is dropped).
+lag_jumps, worst_in_window, worst_at_toggle = [], 0.0, 0.0
+for a, b in zip(frames, frames[1:]):
+    lag_a, lag_b = a[2] - a[3], b[2] - b[3]
+    if a[0] == b[0]:
+        worst_in_window = max(worst_in_window, abs(lag_b - lag_a))
+    else:
+        gap = b[2] - a[2]
+        lag_jumps.append(lag_b - lag_a)
+        worst_at_toggle = max(worst_at_toggle, abs((lag_b - lag_a) - gap))
+check(worst_in_window < 1e-3, f"the clock moved {worst_in_window:.6f} ms away from the music within a window")
+check(worst_at_toggle < 1e-3, f"a toggle moved the clock {worst_at_toggle:.6f} ms more than its gap")
+check(len(lag_jumps) == toggles, f"{len(lag_jumps)} window changes in the frames, want {toggles}")
+
+last_music = frames[-1][2] / 1000
+check(abs(last_music - music_seconds) < 0.3,
+      f"last frame at music {last_music:.3f} s, the music lasts {music_seconds:.3f} s")
+
+# Memory: the highest reading of toggles 91-100 against that of toggles 5-10.
+rss = {}
+with open(rss_log) as log:
+    for line in log:
+        generation, kib = line.split()
+        rss[int(generation)] = int(kib)
+baseline = max(rss[g] for g in range(5, 11))
+final = max(rss[g] for g in range(toggles - 9, toggles + 1))
+growth = (final - baseline) / baseline * 100
+check(growth <= 5.0, f"resident memory grew {growth:.1f} % ({baseline} -> {final} KiB)")
+
+wall_seconds = (frames[-1][1] - wall0) / 1000
+print(f"frames: {n} in {wall_seconds:.1f} s ({n / wall_seconds:.0f} per second)")
+print(f"music vs wall clock: slope {slope:.5f}, largest straying {residual:.2f} ms")
+print(f"clock vs music within windows: largest change of lag {worst_in_window:.2e} ms")
+print(f"lag added per toggle (music time without frames): mean {sum(lag_jumps) / len(lag_jumps):.1f} ms, "
+      f"max {max(lag_jumps):.1f} ms; total lag at the end {frames[-1][2] - frames[-1][3]:.0f} ms "
+      f"(first frame {frames[0][2] - frames[0][3]:.0f} ms)")
+print(f"last frame at music {last_music:.3f} s of {music_seconds:.3f} s")
+print(f"VmRSS: toggle 1 {rss[1]} KiB, max of 5-10 {baseline} KiB, max of {toggles - 9}-{toggles} {final} KiB, "
+      f"growth {growth:+.2f} %")
+if failures:
+    print("\n".join("FAIL: " + f for f in failures))
+    sys.exit(1)
