@@ -8,6 +8,10 @@
 extern GLWindow* DemoWindow;
 extern KeyStates* DemoKeys;
 
+// The music time of the last frame drawn, in ms; NaN before the first frame. A
+// window made by a fullscreen toggle takes up the clock from here.
+extern double LastFrameMusicMs;
+
 // Sets the GL state of the show, the swap interval and LineWidthBase for the new
 // window, loads the twelve animations afresh and, on the first call only, starts
 // the audio. Always true; a missing resource throws platform::ResourceError.

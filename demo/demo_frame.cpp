@@ -32,4 +32,5 @@ void DemoFrame() {
   for (SceneId id : ScheduleAt(DemoClock)) SceneRoutines[static_cast<std::size_t>(id)](delta);
 
   DemoWindow->LastTime = position;
+  LastFrameMusicMs = position;
 }

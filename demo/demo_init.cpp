@@ -1,6 +1,7 @@
 // Start-up of the show on a freshly created window: GL state, swap interval,
 // line width, the twelve animations and the audio.
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "demo/demo.h"
@@ -61,7 +62,14 @@ bool DemoInit(GLWindow& window, KeyStates& keys) {
     Anims[slot] = std::make_unique<PunktRitaAni>(kAnimResources[slot], true);
   }
 
-  if (MusicChannel == 0 && BaaChannel == 0) StartAudio();
+  if (MusicChannel == 0 && BaaChannel == 0) {
+    StartAudio();
+  } else if (!std::isnan(LastFrameMusicMs)) {
+    // The music played on while the window was re-created. Counting from the
+    // tick count that creation stored would drop the first delta, and every
+    // toggle would leave the picture that much further behind its music.
+    window.LastTime = LastFrameMusicMs;
+  }
   return true;
 }
 

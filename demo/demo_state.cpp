@@ -1,6 +1,8 @@
 // The show's globals (see demo_state.h) and the references DemoInit keeps.
 #include "demo/demo_state.h"
 
+#include <limits>
+
 #include "demo/demo.h"
 
 double DemoClock = 0.0;
@@ -11,3 +13,4 @@ platform::AudioStream BaaChannel = 0;
 
 GLWindow* DemoWindow = nullptr;
 KeyStates* DemoKeys = nullptr;
+double LastFrameMusicMs = std::numeric_limits<double>::quiet_NaN();

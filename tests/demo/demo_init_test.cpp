@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,26 @@ TEST_F(DemoInitTest, ASecondWindowKeepsTheMusicAndLoadsFreshAnimations) {
   EXPECT_EQ(DemoWindow, &second);
   EXPECT_EQ(DemoKeys, &secondKeys);
   EXPECT_DOUBLE_EQ(LineWidthBase, 1.0);
+}
+
+TEST_F(DemoInitTest, AWindowMadeByAToggleTakesUpTheClockFromTheLastFrame) {
+  DemoClock = 0.0;
+  LastFrameMusicMs = std::nan("");
+  window.LastTime = 4.0e6;  // the tick count stored at window creation
+  DemoInit(window, keys);
+  EXPECT_EQ(window.LastTime, 4.0e6);  // the first window's first delta is not taken
+
+  window.LastTime = 0.0;
+  audio.SetPositionMs(MusicChannel, 10000.0);
+  DemoFrame();
+  ASSERT_DOUBLE_EQ(DemoClock, 10000.0);
+
+  // F1: the window is made again while the music plays on for 150 ms.
+  window.LastTime = 4.0e6;
+  audio.SetPositionMs(MusicChannel, 10150.0);
+  DemoInit(window, keys);
+  DemoFrame();
+  EXPECT_DOUBLE_EQ(DemoClock, 10150.0);  // still on the music
 }
 
 TEST_F(DemoInitTest, HooksAreTheShows) {

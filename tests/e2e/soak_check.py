@@ -49,20 +49,19 @@ residual = max(abs(y - (mean_y + slope * (x - mean_x))) for x, y in zip(xs, ys))
 check(abs(slope - 1) < 0.005, f"music runs at {slope:.4f} x the wall clock")
 check(residual < 20, f"music strays {residual:.1f} ms from a straight line in wall time")
 
-# DemoClock: music time minus clock is the lag. Within a window it must not
-# move; at a toggle it grows by exactly the music time between the last frame of
-# the old window and the first of the new one (that first delta is dropped).
+# DemoClock: music time minus clock is the lag. It must not move, within a
+# window nor across a toggle: the new window takes up the clock from the last
+# frame of the old one, so the music time the toggle took is not lost.
 lag_jumps, worst_in_window, worst_at_toggle = [], 0.0, 0.0
 for a, b in zip(frames, frames[1:]):
     lag_a, lag_b = a[2] - a[3], b[2] - b[3]
     if a[0] == b[0]:
         worst_in_window = max(worst_in_window, abs(lag_b - lag_a))
     else:
-        gap = b[2] - a[2]
         lag_jumps.append(lag_b - lag_a)
-        worst_at_toggle = max(worst_at_toggle, abs((lag_b - lag_a) - gap))
+        worst_at_toggle = max(worst_at_toggle, abs(lag_b - lag_a))
 check(worst_in_window < 1e-3, f"the clock moved {worst_in_window:.6f} ms away from the music within a window")
-check(worst_at_toggle < 1e-3, f"a toggle moved the clock {worst_at_toggle:.6f} ms more than its gap")
+check(worst_at_toggle < 1e-3, f"a toggle moved the clock {worst_at_toggle:.6f} ms away from the music")
 check(len(lag_jumps) == toggles, f"{len(lag_jumps)} window changes in the frames, want {toggles}")
 
 last_music = frames[-1][2] / 1000
@@ -84,8 +83,7 @@ wall_seconds = (frames[-1][1] - wall0) / 1000
 print(f"frames: {n} in {wall_seconds:.1f} s ({n / wall_seconds:.0f} per second)")
 print(f"music vs wall clock: slope {slope:.5f}, largest straying {residual:.2f} ms")
 print(f"clock vs music within windows: largest change of lag {worst_in_window:.2e} ms")
-print(f"lag added per toggle (music time without frames): mean {sum(lag_jumps) / len(lag_jumps):.1f} ms, "
-      f"max {max(lag_jumps):.1f} ms; total lag at the end {frames[-1][2] - frames[-1][3]:.0f} ms "
+print(f"lag change at a toggle: largest {worst_at_toggle:.2e} ms; total lag at the end {frames[-1][2] - frames[-1][3]:.0f} ms "
       f"(first frame {frames[0][2] - frames[0][3]:.0f} ms)")
 print(f"last frame at music {last_music:.3f} s of {music_seconds:.3f} s")
 print(f"VmRSS: toggle 1 {rss[1]} KiB, max of 5-10 {baseline} KiB, max of {toggles - 9}-{toggles} {final} KiB, "
