@@ -143,33 +143,9 @@ struct Vertex {
 
 long VerticesInFrame = 0;
 
-gl::Api NullSink() {
-  gl::Api api{};
-  api.Color4f = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
-  api.Begin = [](GLenum) {};
-  api.Vertex3f = [](GLfloat, GLfloat, GLfloat) {};
-  api.End = [] {};
-  api.LoadIdentity = [] {};
-  api.Translatef = [](GLfloat, GLfloat, GLfloat) {};
-  api.Rotatef = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
-  api.LineWidth = [](GLfloat) {};
-  api.Flush = [] {};
-  api.Clear = [](GLbitfield) {};
-  api.ClearColor = [](GLclampf, GLclampf, GLclampf, GLclampf) {};
-  api.ClearDepth = [](GLclampd) {};
-  api.BlendFunc = [](GLenum, GLenum) {};
-  api.Enable = [](GLenum) {};
-  api.ShadeModel = [](GLenum) {};
-  api.Hint = [](GLenum, GLenum) {};
-  api.Viewport = [](GLint, GLint, GLsizei, GLsizei) {};
-  api.MatrixMode = [](GLenum) {};
-  api.Frustum = [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {};
-  return api;
-}
-
 // The null sink that also counts the vertices, for the baseline's sizes.
 gl::Api CountingSink() {
-  gl::Api api = NullSink();
+  gl::Api api = gl::NullApi();
   api.Vertex3f = [](GLfloat, GLfloat, GLfloat) { ++VerticesInFrame; };
   return api;
 }
@@ -190,7 +166,7 @@ __attribute__((noinline)) void CopyVertices(const std::vector<long>& perFrame,
 
 int RunInstructionPasses(const bench::Options& options) {
   platform::FakeWindowSystem windows;
-  gl::api = NullSink();
+  gl::api = gl::NullApi();
   VirtualShow show(1024, 768);
   const long frames = FramesToRun(show, options);
 
@@ -206,7 +182,7 @@ int RunInstructionPasses(const bench::Options& options) {
   std::vector<Vertex> source(most), sink(most);
   for (long i = 0; i < most; ++i) source[i] = {i * 0.5f, i * 0.25f, 0.0f};
 
-  gl::api = NullSink();
+  gl::api = gl::NullApi();
   show.Restart();
   CALLGRIND_ZERO_STATS;
   RunShowFrames(show, frames);

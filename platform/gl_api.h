@@ -37,6 +37,9 @@ extern Api api;
 // The real OpenGL entry points.
 const Api& RealApi();
 
+// Every entry a no-op: for running the show's logic without drawing.
+const Api& NullApi();
+
 inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { api.Color4f(r, g, b, a); }
 inline void Begin(GLenum mode) { api.Begin(mode); }
 inline void Vertex3f(GLfloat x, GLfloat y, GLfloat z) { api.Vertex3f(x, y, z); }
@@ -47,13 +50,17 @@ inline void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { api.Rotate
 inline void LineWidth(GLfloat width) { api.LineWidth(width); }
 inline void Flush() { api.Flush(); }
 inline void Clear(GLbitfield mask) { api.Clear(mask); }
-inline void ClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { api.ClearColor(r, g, b, a); }
+inline void ClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+  api.ClearColor(r, g, b, a);
+}
 inline void ClearDepth(GLclampd depth) { api.ClearDepth(depth); }
 inline void BlendFunc(GLenum sfactor, GLenum dfactor) { api.BlendFunc(sfactor, dfactor); }
 inline void Enable(GLenum cap) { api.Enable(cap); }
 inline void ShadeModel(GLenum mode) { api.ShadeModel(mode); }
 inline void Hint(GLenum target, GLenum mode) { api.Hint(target, mode); }
-inline void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) { api.Viewport(x, y, width, height); }
+inline void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  api.Viewport(x, y, width, height);
+}
 inline void MatrixMode(GLenum mode) { api.MatrixMode(mode); }
 inline void Frustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
                     GLdouble zFar) {

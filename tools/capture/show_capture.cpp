@@ -22,19 +22,20 @@ std::uint32_t CaptureReseedClock() {
   return static_cast<std::uint32_t>(mixed);
 }
 
-// A GL that draws nothing, for the frames a jump runs through.
+// A GL that draws nothing, for the frames a jump runs through; the state calls
+// of the show's start-up still reach the real context.
 gl::Api SilentApi() {
-  gl::Api api = gl::RealApi();
-  api.Color4f = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
-  api.Begin = [](GLenum) {};
-  api.Vertex3f = [](GLfloat, GLfloat, GLfloat) {};
-  api.End = [] {};
-  api.LoadIdentity = [] {};
-  api.Translatef = [](GLfloat, GLfloat, GLfloat) {};
-  api.Rotatef = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
-  api.LineWidth = [](GLfloat) {};
-  api.Flush = [] {};
-  api.Clear = [](GLbitfield) {};
+  gl::Api api = gl::NullApi();
+  const gl::Api& real = gl::RealApi();
+  api.ClearColor = real.ClearColor;
+  api.ClearDepth = real.ClearDepth;
+  api.BlendFunc = real.BlendFunc;
+  api.Enable = real.Enable;
+  api.ShadeModel = real.ShadeModel;
+  api.Hint = real.Hint;
+  api.Viewport = real.Viewport;
+  api.MatrixMode = real.MatrixMode;
+  api.Frustum = real.Frustum;
   return api;
 }
 
