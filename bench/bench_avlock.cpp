@@ -26,8 +26,8 @@
 #include "demo/demo_state.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/offscreen_gl.h"
-#include "platform/sdl_audio.h"
+#include "platform/sdl/offscreen_gl.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace {
 

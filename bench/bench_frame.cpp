@@ -28,8 +28,8 @@
 #include "demo/demo_state.h"
 #include "platform/fake/fake_window_system.h"
 #include "platform/gl_api.h"
-#include "platform/offscreen_gl.h"
-#include "platform/virtual_audio.h"
+#include "platform/sdl/offscreen_gl.h"
+#include "platform/portable/virtual_audio.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "bench/bench_util.h"
 #include "demo/demo.h"
 #include "demo/demo_state.h"
-#include "platform/mp3_decoder.h"
-#include "platform/offscreen_gl.h"
+#include "platform/portable/mp3_decoder.h"
+#include "platform/sdl/offscreen_gl.h"
 #include "platform/resources.h"
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 
 #ifndef VOSTREL_SHOW_WINDOW
 #define VOSTREL_SHOW_WINDOW "bench_show_window"

@@ -1,7 +1,7 @@
 // The callback accounting against a simulated device: a speaker that plays
 // frame f at f / rate seconds, and callbacks that come two periods ahead of it,
 // some of them late.
-#include "platform/audible_clock.h"
+#include "platform/portable/audible_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_mixer.h"
-#include "platform/mp3_decoder.h"
+#include "platform/portable/audio_mixer.h"
+#include "platform/portable/mp3_decoder.h"
 #include "platform/resources.h"
-#include "platform/wav_decoder.h"
+#include "platform/portable/wav_decoder.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/audio_mixer.h"
+#include "platform/portable/audio_mixer.h"
 #include "platform/resources.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio_mixer.h"
+#include "platform/portable/audio_mixer.h"
 
 namespace platform {
 namespace {

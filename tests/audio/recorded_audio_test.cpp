@@ -1,7 +1,7 @@
 // The mixdown of an offline run: the music from its start and the effect from
 // the moment it was played, at its volume, sample for sample what a device
 // mixing the same streams would have played.
-#include "platform/recorded_audio.h"
+#include "platform/portable/recorded_audio.h"
 
 #include <gtest/gtest.h>
 

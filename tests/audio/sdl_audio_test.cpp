@@ -1,7 +1,7 @@
 // The real audio system without a sound device. SDL's dummy driver counts as no
 // device, so the silent output must carry the streams by the monotonic clock;
 // the device path itself is driven through the dummy driver on request.
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The virtual audio system: streams from the real bytes, positions that follow
 // the time its caller sets, and its installation as the process-wide system.
-#include "platform/virtual_audio.h"
+#include "platform/portable/virtual_audio.h"
 
 #include <gtest/gtest.h>
 

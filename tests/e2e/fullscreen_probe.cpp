@@ -11,7 +11,7 @@
 #include "glwindow/gl_window.h"
 #include "platform/clock.h"
 #include "platform/gl_api.h"
-#include "platform/sdl_window_system.h"
+#include "platform/sdl/sdl_window_system.h"
 
 namespace {
 

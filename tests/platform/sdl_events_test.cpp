@@ -1,10 +1,10 @@
 // SDL's events as window messages: pure translation, no display needed.
 
-#include "platform/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace {
 

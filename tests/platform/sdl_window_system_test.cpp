@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl_window_system.h"
+#include "platform/sdl/sdl_window_system.h"
 
 namespace {
 

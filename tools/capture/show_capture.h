@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "glwindow/gl_window.h"
-#include "platform/offscreen_gl.h"
-#include "platform/recorded_audio.h"
+#include "platform/sdl/offscreen_gl.h"
+#include "platform/portable/recorded_audio.h"
 
 class ShowCapture {
  public:

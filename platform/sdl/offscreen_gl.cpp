@@ -1,4 +1,4 @@
-#include "platform/offscreen_gl.h"
+#include "platform/sdl/offscreen_gl.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

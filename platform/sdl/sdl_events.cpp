@@ -1,8 +1,8 @@
-#include "platform/sdl_events.h"
+#include "platform/sdl/sdl_events.h"
 
 #include <SDL2/SDL_video.h>
 
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/sdl_video_init.h"
+#include "platform/sdl/sdl_video_init.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/wayland_seat.h"
+#include "platform/sdl/wayland_seat.h"
 
 namespace platform {
 

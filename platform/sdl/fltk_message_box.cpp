@@ -1,4 +1,4 @@
-#include "platform/fltk_message_box.h"
+#include "platform/sdl/fltk_message_box.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>

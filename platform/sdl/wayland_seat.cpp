@@ -1,4 +1,4 @@
-#include "platform/wayland_seat.h"
+#include "platform/sdl/wayland_seat.h"
 
 #include <wayland-client.h>
 

@@ -1,9 +1,9 @@
-#include "platform/sdl_display_driver.h"
+#include "platform/sdl/sdl_display_driver.h"
 
 #include <SDL2/SDL.h>
 
-#include "platform/sdl_display_modes.h"
-#include "platform/sdl_video_init.h"
+#include "platform/sdl/sdl_display_modes.h"
+#include "platform/sdl/sdl_video_init.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 // its end. Nothing is heard.
 
 #include "platform/audio.h"
-#include "platform/audio_mixer.h"
+#include "platform/portable/audio_mixer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_display_modes.h"
+#include "platform/sdl/sdl_display_modes.h"
 
 #include <SDL2/SDL_pixels.h>
 

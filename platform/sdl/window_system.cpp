@@ -1,6 +1,6 @@
 #include "platform/window_system.h"
 
-#include "platform/sdl_window_system.h"
+#include "platform/sdl/sdl_window_system.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/pcm.h"
+#include "platform/portable/pcm.h"
 
 #include <SDL.h>
 

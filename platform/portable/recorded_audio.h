@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/virtual_audio.h"
+#include "platform/portable/virtual_audio.h"
 
 namespace platform {
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audible_clock.h"
+#include "platform/portable/audible_clock.h"
 #include "platform/audio.h"
-#include "platform/audio_mixer.h"
+#include "platform/portable/audio_mixer.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/audio.h"
 
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/pcm.h"
+#include "platform/portable/pcm.h"
 
 namespace platform {
 

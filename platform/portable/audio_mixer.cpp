@@ -1,10 +1,10 @@
-#include "platform/audio_mixer.h"
+#include "platform/portable/audio_mixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/mp3_decoder.h"
-#include "platform/wav_decoder.h"
+#include "platform/portable/mp3_decoder.h"
+#include "platform/portable/wav_decoder.h"
 
 namespace platform {
 

@@ -1,14 +1,14 @@
-#include "platform/sdl_window_system.h"
+#include "platform/sdl/sdl_window_system.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/clock.h"
-#include "platform/fltk_message_box.h"
+#include "platform/sdl/fltk_message_box.h"
 #include "platform/resources.h"
-#include "platform/sdl_display_modes.h"
-#include "platform/sdl_events.h"
-#include "platform/sdl_video_init.h"
+#include "platform/sdl/sdl_display_modes.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_video_init.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/recorded_audio.h"
+#include "platform/portable/recorded_audio.h"
 
 #include <algorithm>
 #include <cmath>

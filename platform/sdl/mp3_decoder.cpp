@@ -1,4 +1,4 @@
-#include "platform/mp3_decoder.h"
+#include "platform/portable/mp3_decoder.h"
 
 #include <mpg123.h>
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-#include "platform/virtual_audio.h"
+#include "platform/portable/virtual_audio.h"
 
 namespace platform {
 

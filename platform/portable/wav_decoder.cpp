@@ -1,4 +1,4 @@
-#include "platform/wav_decoder.h"
+#include "platform/portable/wav_decoder.h"
 
 #include <algorithm>
 #include <cstring>
