@@ -1,10 +1,10 @@
 #include "app/run_sequence.h"
 
 #include <FL/Fl.H>
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
-#include <unistd.h>
 
 #include "app/quit_signals.h"
 #include "app/signal_hooks.h"
@@ -20,12 +20,15 @@ namespace {
 // dash, four and three around the second.
 constexpr const char* kCaption = "Vostrel   -   By Brasmo    -   Presmund 3 - 2006";
 
-// A signal during the dialog leaves it as the close box would: cancelled.
-void OnSignalDuringDialog(int fd, void*) {
+// A signal while a toolkit loop runs (the dialog, its drop-down, a message box)
+// closes whatever is open, so that the loop returns and the program ends: the
+// dialog as if cancelled, a box as if answered.
+void OnQuitSignal(int fd, void*) {
   char drained[16];
   while (read(fd, drained, sizeof drained) > 0) {
   }
   if (BrasmoDemoSetup != nullptr && BrasmoDemoSetup->shown()) BrasmoDemoSetup->Close();
+  platform::DismissDialogWindows();
 }
 
 void RunDialog() {
@@ -39,10 +42,15 @@ void RunDialog() {
 
   if (QuitSignalled()) return;  // a signal before the dialog: leave as cancelled
   if (!platform::OpenDialogDisplay()) throw platform::NoDialogDisplay();
-  if (QuitSignalFd() >= 0) Fl::add_fd(QuitSignalFd(), FL_READ, OnSignalDuringDialog);
+  // Watched for the rest of the run: message boxes of the show phase run the
+  // toolkit's loop too.
+  if (QuitSignalFd() >= 0) Fl::add_fd(QuitSignalFd(), FL_READ, OnQuitSignal);
   BrasmoDemoSetup->show();
   Fl::run();
-  if (QuitSignalFd() >= 0) Fl::remove_fd(QuitSignalFd());
+  // The dialog is off the screen before the show's window appears.
+  platform::FlushDialogDisplay();
+  // A signal that came as the dialog closed still means: no show.
+  if (QuitSignalled()) settings.Cancelled = true;
 }
 
 }  // namespace

@@ -8,9 +8,12 @@ const DemoHooks* Show = nullptr;
 GLWindow* Window = nullptr;
 bool CloseSent = false;
 
+// A signal that arrived while the window was being made (during a message box,
+// say) ends the run before the show starts.
 bool Init(GLWindow& window, KeyStates& keys) {
   Window = &window;
   CloseSent = false;
+  if (QuitSignalled()) return false;
   return Show->Init(window, keys);
 }
 

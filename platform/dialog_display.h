@@ -11,6 +11,16 @@ namespace platform {
 // Opens FLTK's connection to the X display (once). False when there is none.
 bool OpenDialogDisplay();
 
+// Dismisses an open drop-down and hides every dialog window and message box,
+// so that whichever toolkit loop is running (the dialog's, a drop-down's, a
+// box's) returns at its next pass. For a quit request from outside the loop.
+void DismissDialogWindows();
+
+// Makes the server carry out every hide so far: FLTK only queues the requests,
+// and nothing runs its loop once the show starts, so a closed dialog would
+// stay mapped behind the show.
+void FlushDialogDisplay();
+
 // No X display for the dialog: the text says what to do about it.
 class NoDialogDisplay : public std::runtime_error {
  public:

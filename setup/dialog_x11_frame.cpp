@@ -2,6 +2,7 @@
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -24,5 +25,11 @@ void MakeFixedDialogFrame(Fl_Window& window) {
   const Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(fl_display, fl_xid(&window), motif, motif, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&hints), 5);
+  // A dialog, not a document window: window managers that go by the type (weston's
+  // XWayland frames among them) then offer neither minimise nor maximise.
+  Atom dialogType = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(fl_display, fl_xid(&window),
+                  XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&dialogType), 1);
   XFlush(fl_display);
 }

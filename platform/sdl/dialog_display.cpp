@@ -1,5 +1,7 @@
 #include "platform/dialog_display.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <cstdlib>
@@ -32,6 +34,22 @@ bool OpenDialogDisplay() {
   if (display == nullptr) return false;
   fl_open_display(display);
   return true;
+}
+
+void DismissDialogWindows() {
+  // An open drop-down runs a loop of its own that only a key or a click ends;
+  // it owns the grab, and Escape there closes it without picking anything.
+  if (Fl_Window* dropDown = Fl::grab(); dropDown != nullptr) {
+    Fl::e_keysym = FL_Escape;
+    dropDown->handle(FL_KEYBOARD);
+  }
+  // Bounded: a window that refused to hide must not hang the way out.
+  for (int left = 64; left > 0 && Fl::first_window() != nullptr; --left) Fl::first_window()->hide();
+  FlushDialogDisplay();
+}
+
+void FlushDialogDisplay() {
+  if (fl_display != nullptr) XSync(fl_display, False);
 }
 
 NoDialogDisplay::NoDialogDisplay() : std::runtime_error(NoDisplayText()) {}

@@ -16,6 +16,9 @@ bool StartSdlVideo() {
   // compositor draws itself (none on weston or GNOME). The environment
   // variable SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR still overrides this.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+  // A fullscreen show stays fullscreen (and in its mode) when another window
+  // takes the focus; SDL would minimise it and give the desktop its mode back.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SdlWillUseWayland() && WaylandHasSeat() == false) {
     static bool told = false;
     if (!told) {

@@ -102,6 +102,8 @@ bool SdlWindowSystem::SwitchDisplayMode(const DisplayMode& mode) {
     SDL_DestroyWindow(sdl);
     return false;
   }
+  const bool emulated = DisplayModesAreEmulated();
+  if (!emulated) guard_.Arm();
   SDL_ShowWindow(sdl);
 
   SDL_DisplayMode shown{};
@@ -116,8 +118,9 @@ bool SdlWindowSystem::SwitchDisplayMode(const DisplayMode& mode) {
   // fullscreen window (or, through XWayland, gives it the desktop's size): a
   // listed mode is all there is to check, the show draws at whatever size the
   // window then reports.
-  if (!readBack || (!shownAsAsked && !DisplayModesAreEmulated())) {
+  if (!readBack || (!shownAsAsked && !emulated)) {
     SDL_DestroyWindow(sdl);  // which puts the desktop's mode back
+    guard_.Disarm();
     return false;
   }
   lastFullScreen_ = ShownFullScreen{FromSdlMode(shown), drawableWidth, drawableHeight};
@@ -135,6 +138,7 @@ void SdlWindowSystem::RestoreDisplayMode(const DisplayMode&) {
       window.fullScreen = false;
     }
   }
+  guard_.Disarm();
 }
 
 void SdlWindowSystem::DropSwitchedWindow() {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/display_mode_guard.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -98,6 +99,7 @@ class SdlWindowSystem final : public WindowSystem {
   bool AnyMessageWaiting() const;
   void DropSwitchedWindow();
 
+  DisplayModeGuard guard_;  // first: forked before SDL starts any thread
   bool videoReady_ = false;
   std::map<std::string, Class> classes_;
   std::map<WindowHandle, Window> windows_;

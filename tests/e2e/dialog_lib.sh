@@ -108,3 +108,27 @@ show_was_seen() {
   sleep 0.2  # one more pass of the watcher
   [ -e "$workdir/show_seen" ]
 }
+
+# The program's windows that are on the screen now, one id a line.
+mapped_windows() {
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true
+}
+
+# Fails unless the show's window is the program's only window on the screen.
+only_show_mapped() {
+  local show=$1 w
+  for w in $(mapped_windows); do
+    [ "$w" = "$show" ] && continue
+    fail "window $w ('$(xdotool getwindowname "$w" 2>/dev/null)') is on the screen beside the show ($2)"
+  done
+  [ "$(xwininfo -id "$show" | awk '/Map State/{print $3}')" = IsViewable ] || fail "show not viewable ($2)"
+}
+
+# Waits up to 10 s for the screen to have the given size.
+await_screen_size() {
+  for _ in $(seq 100); do
+    [ "$(screen_size)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

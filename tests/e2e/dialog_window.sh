@@ -14,6 +14,11 @@ grep -q "minimum size: 625 by 500" <<<"$hints" && grep -q "maximum size: 625 by 
   fail "the dialog can be resized: $hints"
 actions=$(xprop -id "$w" _NET_WM_ALLOWED_ACTIONS)
 grep -Eq "_NET_WM_ACTION_(RESIZE|MAXIMIZE)" <<<"$actions" && fail "resizable or maximisable: $actions"
+grep -q "_NET_WM_ACTION_CLOSE" <<<"$actions" || fail "no close box: $actions"
+# openbox offers minimise for every window but menus and toolbars; what the
+# program can say is that this is a dialog, which other window managers honour.
+xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q "_NET_WM_WINDOW_TYPE_DIALOG\$" ||
+  fail "not typed as a dialog: $(xprop -id "$w" _NET_WM_WINDOW_TYPE)"
 press "$w" Escape
 [ "$(exit_code)" = 0 ] || fail "exit code not 0"
 echo "dialog window ok"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Another window over the fullscreen show takes the focus: the show stays on the
+# screen, in its mode, and keeps drawing.
+source "$(dirname "$0")/dialog_lib.sh"
+start_vostrel
+w=$(dialog_window)
+press "$w" Return
+show=$(window_titled "$SHOW_TITLE") || fail "no show window"
+await_screen_size 1024x768 || fail "screen is $(screen_size) during the show"
+sleep 1
+xmessage -geometry +40+40 "over the show" &
+other=$!
+for _ in $(seq 50); do xdotool search --onlyvisible --class "^Xmessage$" >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool search --onlyvisible --class "^Xmessage$" >/dev/null 2>&1 || fail "the other window did not appear"
+sleep 1
+[ "$(screen_size)" = 1024x768 ] || fail "the mode went back to $(screen_size) when the show lost focus"
+[ "$(xwininfo -id "$show" | awk '/Map State/{print $3}')" = IsViewable ] || fail "the show was hidden"
+import -window root "$workdir/a.png"
+sleep 0.5
+import -window root "$workdir/b.png"
+changed=$(compare -metric AE "$workdir/a.png" "$workdir/b.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "the show stopped drawing behind the other window ($changed)"
+kill "$other"
+press "$show" Escape
+[ "$(exit_code)" = 0 ] || fail "exit code not 0"
+echo "focus loss ok"
