@@ -26,8 +26,7 @@ set(man_pages vostrel.6 vostrel-capture.1 punktrita.1)
 # a release with a stale one is refused here rather than shipped.
 file(STRINGS ${packaging}/changelog changelog_top LIMIT_COUNT 1)
 if(NOT changelog_top MATCHES "^vostrel \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog starts with \"${changelog_top}\": "
-                      "add an entry for ${PROJECT_VERSION}")
+  message(FATAL_ERROR "packaging/changelog: its newest entry is not for ${PROJECT_VERSION}; add one")
 endif()
 foreach(page IN LISTS man_pages)
   file(STRINGS ${packaging}/man/${page} header REGEX "^\\.TH " LIMIT_COUNT 1)
