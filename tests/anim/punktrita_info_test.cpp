@@ -4,8 +4,9 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "tools/punktrita/subcommands.h"
+#include "tools/punktrita/cli.h"
 
 namespace {
 
@@ -14,9 +15,10 @@ struct InfoRun {
   std::string out, err;
 };
 
-InfoRun Info(SubcommandArgs args) {
+InfoRun Info(std::vector<std::string> args) {
+  args.insert(args.begin(), "info");
   std::ostringstream out, err;
-  const int status = InfoCommand(args, out, err);
+  const int status = RunPunktrita(args, out, err);
   return {status, out.str(), err.str()};
 }
 

@@ -12,7 +12,7 @@
 
 #include "tools/drawing/anim_file.h"
 #include "tools/drawing/compile.h"
-#include "tools/punktrita/subcommands.h"
+#include "tools/punktrita/cli.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ struct CommandRun {
   std::string out, err;
 };
 
-CommandRun Command(SubcommandMain command, SubcommandArgs args) {
+CommandRun Punktrita(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int status = command(args, out, err);
+  const int status = RunPunktrita(args, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -49,7 +49,7 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 
 // The row `info --tsv` prints for one file, split into its fields.
 std::vector<std::string> InfoRow(const std::string& file) {
-  const CommandRun run = Command(InfoCommand, {"--tsv", file});
+  const CommandRun run = Punktrita({"info", "--tsv", file});
   EXPECT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
   std::string header, row;
@@ -78,8 +78,8 @@ class ShippedSource : public testing::TestWithParam<std::string> {};
 TEST_P(ShippedSource, BuildsTheSameBytesTwiceAndInfoReadsBackWhatWasWritten) {
   const std::string source = std::string(DRAWING_SOURCE_DIR) + "/" + GetParam() + ".drawing";
   const std::string first = Scratch(GetParam() + ".1"), second = Scratch(GetParam() + ".2");
-  ASSERT_EQ(Command(BuildCommand, {source, first}).status, 0);
-  ASSERT_EQ(Command(BuildCommand, {source, second}).status, 0);
+  ASSERT_EQ(Punktrita({"build", source, first}).status, 0);
+  ASSERT_EQ(Punktrita({"build", source, second}).status, 0);
   const auto bytes = ReadBytes(first);
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, ReadBytes(second));
@@ -107,7 +107,7 @@ TEST(BuildCommand, EmptyRunsAndClampedPointsSurviveTheRoundTrip) {
             "path M 30 10 L 40 20 L 50 10\n"
             "circle 20 20 6\n"
             "gap 2\n");
-  ASSERT_EQ(Command(BuildCommand, {source, output}).status, 0);
+  ASSERT_EQ(Punktrita({"build", source, output}).status, 0);
   const std::vector<std::string> info = InfoRow(output);
   ASSERT_EQ(info.size(), 14u);
   EXPECT_EQ(std::vector<std::string>(info.begin() + 2, info.end()),
@@ -121,7 +121,7 @@ TEST(BuildCommand, BadSourceNamesTheLineAndLeavesNoFile) {
   const std::string source = Scratch("bad.drawing"), output = Scratch("bad.ani");
   fs::remove(output);
   WriteText(source, "canvas 64 64\npath M 1 1 L 5 5\nsquiggle 3\n");
-  const CommandRun run = Command(BuildCommand, {source, output});
+  const CommandRun run = Punktrita({"build", source, output});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("line 3: unknown statement 'squiggle'"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(output));
@@ -129,18 +129,18 @@ TEST(BuildCommand, BadSourceNamesTheLineAndLeavesNoFile) {
 }
 
 TEST(BuildCommand, UsageAndMissingFiles) {
-  EXPECT_EQ(Command(BuildCommand, {"only-one"}).status, 2);
-  EXPECT_EQ(Command(BuildCommand, {"/no/such.drawing", Scratch("x.ani")}).status, 1);
-  EXPECT_EQ(Command(PreviewCommand, {}).status, 2);
-  EXPECT_EQ(Command(PreviewCommand, {"/no/such.ani", Scratch("x.png")}).status, 1);
+  EXPECT_EQ(Punktrita({"build", "only-one"}).status, 2);
+  EXPECT_EQ(Punktrita({"build", "/no/such.drawing", Scratch("x.ani")}).status, 1);
+  EXPECT_EQ(Punktrita({"preview"}).status, 2);
+  EXPECT_EQ(Punktrita({"preview", "/no/such.ani", Scratch("x.png")}).status, 1);
 }
 
 TEST(PreviewCommand, WritesAPngOfTheDrawing) {
   const std::string source = Scratch("preview.drawing"), ani = Scratch("preview.ani"),
                     png = Scratch("preview.png");
   WriteText(source, "canvas 40 30\npath M 5 5 L 35 25\n");
-  ASSERT_EQ(Command(BuildCommand, {source, ani}).status, 0);
-  ASSERT_EQ(Command(PreviewCommand, {ani, png}).status, 0);
+  ASSERT_EQ(Punktrita({"build", source, ani}).status, 0);
+  ASSERT_EQ(Punktrita({"preview", ani, png}).status, 0);
   const auto bytes = ReadBytes(png);
   ASSERT_GT(bytes.size(), 33u);
   const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -9,42 +9,29 @@
 #include "tools/drawing/compile.h"
 #include "tools/punktrita/subcommands.h"
 
-int BuildCommand(const SubcommandArgs& args, std::ostream&, std::ostream& err) {
-  std::string fontDir = drawing::kDefaultFontDir;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--fonts" && i + 1 < args.size()) {
-      fontDir = args[++i];
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  if (files.size() != 2) {
-    err << "usage: punktrita build SOURCE OUT [--fonts DIR]\n";
-    return 2;
-  }
-  std::ifstream in(files[0]);
+int BuildCommand(const BuildOptions& options, std::ostream&, std::ostream& err) {
+  std::ifstream in(options.source);
   if (!in) {
-    err << "punktrita build: cannot open " << files[0] << "\n";
+    err << "punktrita build: cannot open " << options.source << "\n";
     return 1;
   }
   std::stringstream text;
   text << in.rdbuf();
   try {
-    const auto bytes = drawing::Encode(drawing::CompileSource(text.str(), fontDir));
+    const auto bytes = drawing::Encode(drawing::CompileSource(text.str(), options.fontDir));
     // Written under another name first, so a failed build leaves no half file
     // that a later build would take as up to date.
-    const std::string partial = files[1] + ".part";
+    const std::string partial = options.out + ".part";
     {
       std::ofstream out(partial, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
       if (!out) throw std::runtime_error("cannot write " + partial);
     }
-    if (std::rename(partial.c_str(), files[1].c_str()) != 0)
-      throw std::runtime_error("cannot write " + files[1]);
+    if (std::rename(partial.c_str(), options.out.c_str()) != 0)
+      throw std::runtime_error("cannot write " + options.out);
   } catch (const std::exception& e) {
-    err << files[0] << ": " << e.what() << "\n";
+    err << options.source << ": " << e.what() << "\n";
     return 1;
   }
   return 0;

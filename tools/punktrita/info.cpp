@@ -51,35 +51,18 @@ void PrintTsv(const std::string& file, const PunktRitaAni& ani,
 
 }  // namespace
 
-int InfoCommand(const SubcommandArgs& args, std::ostream& out, std::ostream& err) {
-  bool tsv = false;
-  std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (arg == "--tsv") {
-      tsv = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      err << "punktrita info: unknown option " << arg << "\n";
-      return 2;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) {
-    err << "usage: punktrita info [--tsv] FILE...\n";
-    return 2;
-  }
-
-  if (tsv) {
+int InfoCommand(const InfoOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.tsv) {
     out << "file\tbytes\twidth\theight\tframes\tframe\tvalues\tmarkers\tstrokes\tpoints"
            "\txmin\txmax\tymin\tymax\n";
   }
   int status = 0;
   bool first = true;
-  for (const std::string& file : files) {
+  for (const std::string& file : options.files) {
     try {
       PunktRitaAni ani(file.c_str(), false);
       const std::vector<FrameStats> frames = CountFrames(ani);
-      if (tsv) {
+      if (options.tsv) {
         PrintTsv(file, ani, frames, out);
       } else {
         if (!first) out << "\n";

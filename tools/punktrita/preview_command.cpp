@@ -9,31 +9,18 @@
 #include "tools/drawing/preview.h"
 #include "tools/punktrita/subcommands.h"
 
-int PreviewCommand(const SubcommandArgs& args, std::ostream&, std::ostream& err) {
-  bool asShown = false;
-  std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (arg == "--as-shown") {
-      asShown = true;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 2) {
-    err << "usage: punktrita preview [--as-shown] FILE OUT.png\n";
-    return 2;
-  }
-  std::ifstream in(files[0], std::ios::binary);
+int PreviewCommand(const PreviewOptions& options, std::ostream&, std::ostream& err) {
+  std::ifstream in(options.file, std::ios::binary);
   if (!in) {
-    err << "punktrita preview: cannot open " << files[0] << "\n";
+    err << "punktrita preview: cannot open " << options.file << "\n";
     return 1;
   }
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                         std::istreambuf_iterator<char>()};
   try {
-    drawing::WritePng(drawing::RenderPreview(bytes, 2, asShown), files[1]);
+    drawing::WritePng(drawing::RenderPreview(bytes, 2, options.asShown), options.png);
   } catch (const std::exception& e) {
-    err << files[0] << ": " << e.what() << "\n";
+    err << options.file << ": " << e.what() << "\n";
     return 1;
   }
   return 0;
