@@ -46,13 +46,17 @@ void PunktRitaAni::Draw(std::int32_t FrameIndex, double Scale, std::array<double
   // Re-roll only the frame being drawn; other stale frames wait for their turn.
   // The offsets lie in [-A/2, 3A/2): the drawing sits A/2 off its place on average.
   if (Jitter.Stale[frame]) {
+    // The draws first, then the scaling in a loop without calls: values held in
+    // registers do not survive a call, so one loop doing both reloads them.
     platform::Randomize(platform::ReseedClockValue());
+    for (JitterOffset& offset : offsets) {
+      offset.DX = platform::Random();
+      offset.DY = platform::Random();
+    }
     const double a = JitterAmplitude;
     for (JitterOffset& offset : offsets) {
-      const double r1 = platform::Random();
-      const double r2 = platform::Random();
-      offset.DX = r1 * a * 2 - a / 2;
-      offset.DY = r2 * a * 2 - a / 2;
+      offset.DX = offset.DX * a * 2 - a / 2;
+      offset.DY = offset.DY * a * 2 - a / 2;
     }
     Jitter.Stale[frame] = false;
   }
