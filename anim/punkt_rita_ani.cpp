@@ -138,7 +138,8 @@ void PunktRitaAni::DecodeFrames() {
       std::int32_t v = values.ReadInt32();
       while (!IsMarker(v)) {
         const std::int32_t y = values.ReadInt32();
-        frame.Points.push_back({double(std::uint32_t(v)), double(height - std::int64_t(std::uint32_t(y)))});
+        frame.Points.push_back(
+            {double(std::uint32_t(v)), double(height - std::int64_t(std::uint32_t(y)))});
         ++run;
         v = values.ReadInt32();
       }
