@@ -14,6 +14,11 @@
 namespace {
 
 constexpr std::int32_t kFrameEnd = -1;
+constexpr std::int32_t kStrokeEnd = -2;
+// Values from -16 to -1 are markers (or reserved for them), never coordinates.
+constexpr std::uint32_t kFirstMarker = 0xFFFFFFF0u;
+
+bool IsMarker(std::int32_t v) { return v == kFrameEnd || v == kStrokeEnd; }
 
 [[noreturn]] void ThrowCannotOpen(const char* Name, int error) {
   std::error_code ignored;
@@ -56,6 +61,7 @@ std::vector<std::uint8_t> CopyOf(std::span<const std::uint8_t> bytes) {
 
 PunktRitaAni::PunktRitaAni(std::vector<std::uint8_t> Bytes) : Data(std::move(Bytes)) {
   BuildIndex();
+  DecodeFrames();
 }
 
 PunktRitaAni::PunktRitaAni(const char* Name, bool FromResource)
@@ -109,4 +115,36 @@ void PunktRitaAni::BuildIndex() {
   }
   Jitter.Countdown = 0.0;
   Data.Seek(0);
+}
+
+// Each frame read once, the way Draw's passes read it: the reveal counts every
+// value outside -16..-1 up to the frame end, and the strokes take a value that
+// is not a marker as an x and whatever follows it as its y, marker or not (so a
+// malformed frame decodes exactly as the passes over its bytes would read it).
+void PunktRitaAni::DecodeFrames() {
+  Frames.assign(static_cast<std::size_t>(LastFrame) + 1, {});
+  const auto height = static_cast<std::int64_t>(Height);
+  for (std::size_t i = 0; i < Frames.size(); ++i) {
+    DecodedFrame& frame = Frames[i];
+    AniStream::Cursor values = Data.CursorAt(FrameStarts[i]);
+    for (std::int32_t v = 0; v != kFrameEnd;) {
+      v = values.ReadInt32();
+      if (std::uint32_t(v) < kFirstMarker) ++frame.Coordinates;
+    }
+
+    values = Data.CursorAt(FrameStarts[i]);
+    for (;;) {
+      std::int32_t run = 0;
+      std::int32_t v = values.ReadInt32();
+      while (!IsMarker(v)) {
+        const std::int32_t y = values.ReadInt32();
+        frame.Points.push_back(
+            {double(std::uint32_t(v)), double(height - std::int64_t(std::uint32_t(y)))});
+        ++run;
+        v = values.ReadInt32();
+      }
+      frame.RunLengths.push_back(run);
+      if (v == kFrameEnd) break;
+    }
+  }
 }

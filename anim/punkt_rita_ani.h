@@ -1,7 +1,7 @@
 #pragma once
 // One loaded line animation: the raw bytes of the format, an index of where
-// each frame starts, and the per-frame jitter state of the renderer. Nothing is
-// decoded at load time; Draw reads the requested frame from the bytes each call.
+// each frame starts, each frame decoded once into points and strokes, and the
+// per-frame jitter state of the renderer. Draw reads only the decoded frames.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +22,17 @@ class PunktRitaAni {
  public:
   struct JitterOffset {
     double DX = 0.0, DY = 0.0;
+  };
+  // A frame as Draw's passes read it from the bytes: points in stored order with
+  // their canvas x and flipped y (Height - y) already formed, and the runs of
+  // points between markers, each closed by one marker (the last by the frame end).
+  struct DecodedFrame {
+    struct Point {
+      double X, FlippedY;
+    };
+    std::vector<Point> Points;
+    std::vector<std::int32_t> RunLengths;
+    std::int64_t Coordinates = 0;  // values that are not markers, as the reveal counts them
   };
   struct Randomizer {
     std::vector<std::vector<JitterOffset>> Offsets;  // per frame: values in frame + 1
@@ -46,10 +57,12 @@ class PunktRitaAni {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::vector<std::int32_t> FrameStarts;  // LastFrame + 2 entries; the last is the closing -1
+  std::vector<DecodedFrame> Frames;       // LastFrame + 1 entries
   Randomizer Jitter;
   std::int32_t LastFrame = 0;
 
  private:
   explicit PunktRitaAni(std::vector<std::uint8_t> Bytes);
   void BuildIndex();
+  void DecodeFrames();
 };

@@ -1,7 +1,8 @@
 // The renderer: one frame of a line animation as jittered line strips, with an
-// optional reveal and optional point trails. Every call decodes the frame from
-// the raw bytes again; only the jitter offsets survive between calls.
+// optional reveal and optional point trails. The frame's points and strokes were
+// decoded at load; only the jitter offsets change between calls.
 
+#include <algorithm>
 #include <cmath>
 
 #include "anim/punkt_rita_ani.h"
@@ -10,29 +11,18 @@
 
 namespace {
 
-constexpr std::int32_t kFrameEnd = -1;
-constexpr std::int32_t kStrokeEnd = -2;
-// Values from -16 to -1 are markers (or reserved for them), never coordinates.
-constexpr std::uint32_t kFirstMarker = 0xFFFFFFF0u;
-
 constexpr int kTrailPoints = 50;
 constexpr double kTrailStep = 0.02;
 
-bool IsMarker(std::int32_t v) { return v == kFrameEnd || v == kStrokeEnd; }
-
 // Canvas point to world units: the canvas centre lands on the origin, y flips,
 // and width and height are normalised separately onto a square of edge Scale.
-// Coordinates are unsigned on the canvas; Height - y is formed in 64 bits.
+// The decoded point carries x and Height - y as doubles, formed exactly.
 struct CanvasMapping {
   double Scale, Width, Height;
-  std::int64_t HeightInt;
 
-  double X(std::int32_t x, double dx) const {
-    return Scale * ((double(std::uint32_t(x)) + dx) - Width / 2) / Width;
-  }
-  double Y(std::int32_t y, double dy) const {
-    return Scale * ((double(HeightInt - std::int64_t(std::uint32_t(y))) - dy) - Height / 2) /
-           Height;
+  double X(double x, double dx) const { return Scale * ((x + dx) - Width / 2) / Width; }
+  double Y(double flippedY, double dy) const {
+    return Scale * ((flippedY - dy) - Height / 2) / Height;
   }
 };
 
@@ -56,83 +46,76 @@ void PunktRitaAni::Draw(std::int32_t FrameIndex, double Scale, std::array<double
   // Re-roll only the frame being drawn; other stale frames wait for their turn.
   // The offsets lie in [-A/2, 3A/2): the drawing sits A/2 off its place on average.
   if (Jitter.Stale[frame]) {
+    // The draws first, then the scaling in a loop without calls: values held in
+    // registers do not survive a call, so one loop doing both reloads them.
     platform::Randomize(platform::ReseedClockValue());
+    for (JitterOffset& offset : offsets) {
+      offset.DX = platform::Random();
+      offset.DY = platform::Random();
+    }
     const double a = JitterAmplitude;
     for (JitterOffset& offset : offsets) {
-      const double r1 = platform::Random();
-      const double r2 = platform::Random();
-      offset.DX = r1 * a * 2 - a / 2;
-      offset.DY = r2 * a * 2 - a / 2;
+      offset.DX = offset.DX * a * 2 - a / 2;
+      offset.DY = offset.DY * a * 2 - a / 2;
     }
     Jitter.Stale[frame] = false;
   }
 
-  // Count pass: C coordinates, two per point.
-  const std::int32_t start = FrameStarts[frame];
-  AniStream::Cursor values = Data.CursorAt(start);
-  std::int64_t coordinates = 0;
-  for (std::int32_t v = 0; v != kFrameEnd;) {
-    v = values.ReadInt32();
-    if (std::uint32_t(v) < kFirstMarker) ++coordinates;
-  }
-
-  // Reveal limit; NaN fails "Progress >= 0" and so reveals nothing.
+  // Reveal limit over the frame's C coordinates, two per point; NaN fails
+  // "Progress >= 0" and so reveals nothing.
+  const DecodedFrame& decoded = Frames[frame];
   if (Progress > 1) Progress = 1;
   if (!(Progress >= 0)) Progress = 0;
-  const double limit = (double(coordinates) / 2) * Progress;
+  const double limit = (double(decoded.Coordinates) / 2) * Progress;
 
-  const CanvasMapping map{Scale, double(Width), double(Height), Height};
+  const CanvasMapping map{Scale, double(Width), double(Height)};
   const auto red = GLfloat(Color[0]), green = GLfloat(Color[1]), blue = GLfloat(Color[2]);
+  const DecodedFrame::Point* points = decoded.Points.data();
+  const JitterOffset* jitter = offsets.data();
 
-  // Trail pass. Here u also advances on stroke-end markers, so a point's trail
-  // uses the offset of its index plus the markers before it, and markers count
-  // against the reveal limit.
+  // Trail pass. Here u also advances on the marker that closes each run, so a
+  // point's trail uses the offset of its index plus the markers before it, and
+  // markers count against the reveal limit.
   if (ShowTrails) {
-    values = Data.CursorAt(start);
-    for (std::size_t u = 0;;) {
-      const std::int32_t v = values.ReadInt32();
-      if (!IsMarker(v)) {
-        const std::int32_t y = values.ReadInt32();
-        Vektor3D away(map.X(v, 0), map.Y(y, 0), 0);
+    std::size_t u = 0;
+    const DecodedFrame::Point* point = points;
+    for (const std::int32_t run : decoded.RunLengths) {
+      bool limitPassed = false;
+      for (std::int32_t k = 0; k < run && !limitPassed; ++k, ++point) {
+        Vektor3D away(map.X(point->X, 0), map.Y(point->FlippedY, 0), 0);
         away.Subtract(*TrailSource);
-        const double xj = map.X(v, offsets[u].DX);
-        const double yj = map.Y(y, offsets[u].DY);
+        const double xj = map.X(point->X, jitter[u].DX);
+        const double yj = map.Y(point->FlippedY, jitter[u].DY);
         gl::Begin(GL_POINTS);
-        for (int k = 0; k < kTrailPoints; ++k) {
+        for (int t = 0; t < kTrailPoints; ++t) {
           Vektor3D step(away);
-          step.Multiply(k * kTrailStep);
-          gl::Color4f(red, green, blue, GLfloat(Color[3] * (1 - (k + 1) * kTrailStep)));
+          step.Multiply(t * kTrailStep);
+          gl::Color4f(red, green, blue, GLfloat(Color[3] * (1 - (t + 1) * kTrailStep)));
           gl::Vertex3f(GLfloat(xj + step.GetX()), GLfloat(yj + step.GetY()), GLfloat(step.GetZ()));
         }
         gl::End();
+        limitPassed = double(++u) > limit;
       }
-      ++u;
-      if (double(u) > limit || v == kFrameEnd) break;
+      if (limitPassed || double(++u) > limit) break;
     }
   }
 
-  // Line pass: one strip per run between markers, empty runs included. Reading
-  // runs one value ahead, so the point read when the limit is passed is not
-  // drawn: exactly min(N, floor(L) + 1) points appear.
-  // A signed counter converts to double in one instruction, and a local pointer
-  // to the offsets need not be reloaded after every GL call.
-  values = Data.CursorAt(start);
+  // Line pass: one strip per run, empty runs included. The passes over the bytes
+  // read one value ahead, so the point read when the limit is passed is not
+  // drawn: exactly min(N, floor(L) + 1) points appear, and the strip in which
+  // the limit is passed is the last one.
+  const auto cut = static_cast<std::int64_t>(std::floor(limit)) + 1;
   const auto alpha = GLfloat(Color[3]);
-  const JitterOffset* jitter = offsets.data();
-  for (std::int64_t u = 0;;) {
-    std::int32_t v = values.ReadInt32();
-    std::int32_t y = IsMarker(v) ? 0 : values.ReadInt32();
+  std::int64_t u = 0;
+  for (const std::int32_t run : decoded.RunLengths) {
     gl::Color4f(red, green, blue, alpha);
     gl::Begin(GL_LINE_STRIP);
-    while (!IsMarker(v)) {
-      gl::Vertex3f(GLfloat(map.X(v, jitter[u].DX)), GLfloat(map.Y(y, jitter[u].DY)), 0.0f);
-      v = values.ReadInt32();
-      if (!IsMarker(v)) y = values.ReadInt32();
-      ++u;
-      if (double(u) > limit) v = kFrameEnd;
+    const std::int64_t end = std::min(u + run, cut);
+    for (; u < end; ++u) {
+      gl::Vertex3f(GLfloat(map.X(points[u].X, jitter[u].DX)),
+                   GLfloat(map.Y(points[u].FlippedY, jitter[u].DY)), 0.0f);
     }
     gl::End();
-    if (v == kFrameEnd) break;
+    if (u == cut) break;
   }
-  Data.Seek(values.Position());
 }

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-OffscreenGL::OffscreenGL(int width, int height) : width_(width), height_(height) {
+OffscreenGL::OffscreenGL(int width, int height, int samples) : width_(width), height_(height) {
   // The driver is chosen when video starts, so the hint must come first; it
   // overrides SDL_VIDEODRIVER, which would otherwise open a window on the desktop.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -23,6 +23,9 @@ OffscreenGL::OffscreenGL(int width, int height) : width_(width), height_(height)
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  // SDL keeps attributes from one context to the next: set both either way.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 
   SDL_Window* window =
       SDL_CreateWindow("offscreen", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

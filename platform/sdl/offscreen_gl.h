@@ -16,9 +16,10 @@ class OffscreenGLError : public std::runtime_error {
 
 class OffscreenGL {
  public:
-  // Creates the surface and makes its compatibility context current.
+  // Creates the surface and makes its compatibility context current; with
+  // `samples` above 0 the surface is multisampled (its reads are resolved).
   // Throws OffscreenGLError with SDL's reason when that is not possible.
-  OffscreenGL(int width, int height);
+  OffscreenGL(int width, int height, int samples = 0);
   ~OffscreenGL();
   OffscreenGL(const OffscreenGL&) = delete;
   OffscreenGL& operator=(const OffscreenGL&) = delete;

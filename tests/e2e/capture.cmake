@@ -14,4 +14,9 @@ if(TARGET vostrel-capture AND EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_frames.sh $<TARGET_FILE:vostrel-capture>
             ${CMAKE_CURRENT_BINARY_DIR}/capture_frames)
   set_tests_properties(e2e.capture_frames_in_step PROPERTIES TIMEOUT 300)
+  # --help, --version, and one line with exit code 2 for each kind of mistake.
+  add_test(NAME e2e.capture_command_line
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_command_line.sh $<TARGET_FILE:vostrel-capture>
+            ${CMAKE_CURRENT_BINARY_DIR}/capture_command_line)
+  set_tests_properties(e2e.capture_command_line PROPERTIES TIMEOUT 120)
 endif()

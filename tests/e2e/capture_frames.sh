@@ -1,7 +1,7 @@
 #!/bin/sh
 # Frame n of a capture shows the show at n * 1000 / fps ms, in every mode: the
 # PNG of frame 306 at 60 fps is the single-frame capture of 5100 ms byte for
-# byte, and each frame of the video of the same stretch is closest to the PNG
+# byte (so are the first and the last), and each frame of the video of the same stretch is closest to the PNG
 # with its own number, not to its neighbours' (the figure turns a full circle
 # per pattern here, so neighbouring frames differ). The video is written to a
 # name that starts with a dash, which ffmpeg must still take as a file name.
@@ -13,9 +13,18 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$capture" --from 5000 --to 5250 --size 320x180 --out frames
-"$capture" --at 5100 --size 320x180 --out at-5100.png
 [ "$(ls frames | wc -l)" -eq 15 ] || fail "expected frames 300 to 314"
-cmp frames/frame_00306.png at-5100.png || fail "frame 306 is not the show at 5100 ms"
+# The frames are compressed side by side on worker threads: the first, a middle
+# and the last one are each the file a capture of that moment alone writes.
+for at in 5000:300 5100:306 5233.333333333333:314; do
+  "$capture" --at "${at%:*}" --size 320x180 --out at.png
+  cmp "frames/frame_00${at#*:}.png" at.png || fail "frame ${at#*:} is not the show at ${at%:*} ms"
+done
+
+# Multisampling changes the picture, not its size; the live show keeps its format.
+"$capture" --at 5100 --size 320x180 --msaa 4 --out msaa.png
+[ "$(identify -format %wx%h msaa.png)" = 320x180 ] || fail "--msaa 4 changed the size"
+if cmp -s msaa.png at.png; then fail "--msaa 4 drew the same pixels as none"; fi
 
 "$capture" --from 5000 --to 5250 --size 320x180 --out -stretch.mp4
 frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames -of csv=p=0 ./-stretch.mp4)

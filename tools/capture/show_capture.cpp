@@ -41,7 +41,7 @@ gl::Api SilentApi() {
 
 }  // namespace
 
-ShowCapture::ShowCapture(int width, int height) : surface_(width, height) {
+ShowCapture::ShowCapture(int width, int height, int msaa) : surface_(width, height, msaa) {
   platform::SetAudioSystem(&audio_);
   platform::SetReseedClock(CaptureReseedClock);
   platform::Randomize(0);

@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "glwindow/gl_window.h"
-#include "platform/sdl/offscreen_gl.h"
 #include "platform/portable/recorded_audio.h"
+#include "platform/sdl/offscreen_gl.h"
+
+// Samples a pixel of a capture unless --msaa says otherwise (0: none): smoother
+// lines where real time still holds with them (docs/performance.md).
+constexpr int kDefaultMsaa = 0;
 
 class ShowCapture {
  public:
-  ShowCapture(int width, int height);
+  // `msaa` samples a pixel, 0 for the show's own single-sampled pixel format.
+  ShowCapture(int width, int height, int msaa = 0);
   ~ShowCapture();
   ShowCapture(const ShowCapture&) = delete;
   ShowCapture& operator=(const ShowCapture&) = delete;

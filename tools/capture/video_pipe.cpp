@@ -44,7 +44,8 @@ bool ExitedCleanly(pid_t pid) {
 
 // The arguments stand as option and value, one pair a line.
 // clang-format off
-std::vector<std::string> EncoderArgs(const std::string& path, int width, int height, int fps) {
+std::vector<std::string> EncoderArgs(const std::string& path, int width, int height, int fps,
+                                     const VideoSettings& settings) {
   return {
       "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
       "-f", "rawvideo",
@@ -55,8 +56,9 @@ std::vector<std::string> EncoderArgs(const std::string& path, int width, int hei
       // RGB to 4:2:0 with the HD matrix, and the file says so.
       "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
       "-c:v", "libx264",
-      "-preset", "medium",
-      "-crf", "18",
+      "-preset", settings.preset,
+      "-tune", "animation",
+      "-crf", std::to_string(settings.crf),
       "-color_primaries", "bt709",
       "-color_trc", "bt709",
       "-colorspace", "bt709",
@@ -84,13 +86,19 @@ std::vector<std::string> MuxArgs(const std::string& videoPath, const std::string
 
 }  // namespace
 
-VideoPipe::VideoPipe(const std::string& path, int width, int height, int fps) {
+std::vector<std::string> X264Presets() {
+  return {"ultrafast", "superfast", "veryfast", "faster",   "fast",
+          "medium",    "slow",      "slower",   "veryslow", "placebo"};
+}
+
+VideoPipe::VideoPipe(const std::string& path, int width, int height, int fps,
+                     const VideoSettings& settings) {
   // A dead ffmpeg must surface as a failed write, not kill us.
   signal(SIGPIPE, SIG_IGN);
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   try {
-    pid_ = Spawn(EncoderArgs(path, width, height, fps), ends[0], ends[1]);
+    pid_ = Spawn(EncoderArgs(path, width, height, fps, settings), ends[0], ends[1]);
   } catch (...) {
     close(ends[0]);
     close(ends[1]);

@@ -12,11 +12,27 @@
 #include <string>
 #include <vector>
 
+// libx264's presets, fastest first.
+std::vector<std::string> X264Presets();
+
+// The encoder's defaults were measured on the show at 1080p60 (docs/performance.md):
+// the fastest preset, which leaves the renderer most of the two cores, tuned for
+// flat areas and hard edges, at a quality whose SSIM against the lossless frames
+// is above what medium at CRF 18 gave; the price is a larger file.
+constexpr const char* kDefaultPreset = "ultrafast";
+constexpr int kDefaultCrf = 12;
+
+struct VideoSettings {
+  std::string preset = kDefaultPreset;
+  int crf = kDefaultCrf;
+};
+
 class VideoPipe {
  public:
   // Starts ffmpeg writing `path` (MP4, video only) of width x height at `fps`.
   // Throws std::runtime_error when ffmpeg cannot be started.
-  VideoPipe(const std::string& path, int width, int height, int fps);
+  VideoPipe(const std::string& path, int width, int height, int fps,
+            const VideoSettings& settings = {});
   ~VideoPipe();  // closes the pipe and waits, if Finish was not called
   VideoPipe(const VideoPipe&) = delete;
   VideoPipe& operator=(const VideoPipe&) = delete;
