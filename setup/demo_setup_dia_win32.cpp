@@ -1,10 +1,12 @@
 #include "setup/demo_setup_dia_win32.h"
 
 #include "platform/resources.h"
-#include "platform/win32/win32.h"
 #include "setup/demo_setup_dia_ids.h"
 #include "setup/dialog_picture.h"
 #include "setup/display_mode_catalogue.h"
+// clang-format off: <windows.h> comes last, its macros would rename the names above
+#include "platform/win32/win32.h"
+// clang-format on
 
 namespace {
 

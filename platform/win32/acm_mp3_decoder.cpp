@@ -3,10 +3,6 @@
 // the decoder's own are cut before, the encoder's padding after, so the music
 // is as long as the source that was encoded and starts where it started.
 
-#include <mmreg.h>
-#include <mmsystem.h>
-#include <msacm.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "platform/win32/waveout_audio.h"
 
-#include <mmsystem.h>
-
 #include <cstring>
 
 #include "platform/clock.h"

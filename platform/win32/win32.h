@@ -11,6 +11,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The multimedia parts: waveOut and the audio codecs.
+#include <mmreg.h>
+#include <mmsystem.h>
+#include <msacm.h>
 
 #undef CreateWindow
 #undef MessageBox
