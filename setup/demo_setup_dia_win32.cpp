@@ -44,6 +44,13 @@ TBrasmoDemoSetup::TBrasmoDemoSetup() {
                             reinterpret_cast<DLGPROC>(&TBrasmoDemoSetup::DialogProc),
                             reinterpret_cast<LPARAM>(this));
   if (Form == nullptr) throw platform::ResourceError("Resource TBRASMODEMOSETUP not found");
+  // The client area is the picture's size, 625 x 500: in dialog units of 6 x 13
+  // pixels no whole number gives exactly that.
+  RECT frame{0, 0, ImageWidth, ImageHeight};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(Form, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(Form, GWL_EXSTYLE)));
+  SetWindowPos(Form, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   cbResolution = GetDlgItem(Form, IDC_RESOLUTION);
   DemoButton = GetDlgItem(Form, IDC_DEMOBUTTON);
   CancelButton = GetDlgItem(Form, IDC_CANCELBUTTON);
