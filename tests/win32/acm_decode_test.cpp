@@ -74,7 +74,8 @@ TEST(AcmMp3, TheMusicStartsWhereItsSourceStarts) {
   double signal = 0, error = 0;
   for (std::size_t i = from * 2; i < (from + frames) * 2; ++i) {
     signal += static_cast<double>(source[i]) * source[i];
-    error += (static_cast<double>(source[i]) - pcm->samples[i]) * (static_cast<double>(source[i]) - pcm->samples[i]);
+    error += (static_cast<double>(source[i]) - pcm->samples[i]) *
+             (static_cast<double>(source[i]) - pcm->samples[i]);
   }
   EXPECT_GT(10 * std::log10(signal / error), 20.0);
 }
