@@ -9,9 +9,10 @@ namespace platform {
 
 namespace {
 
-// Four buffers of 1024 frames (about 93 ms queued at 44.1 kHz): small enough
-// to keep the music near the picture, enough to ride out a busy moment.
-constexpr std::size_t kBufferCount = 4;
+// Eight buffers of 1024 frames (about 186 ms queued at 44.1 kHz). The picture
+// follows the device's played count, so the queue's length costs only the delay
+// of a newly started sound; a short queue ran dry on a busy machine.
+constexpr std::size_t kBufferCount = 8;
 constexpr std::size_t kBufferFrames = 1024;
 
 HWAVEOUT Device(void* device) { return static_cast<HWAVEOUT>(device); }
@@ -93,6 +94,8 @@ bool WaveOutAudio::OpenDevice(int rate) {
 }
 
 void WaveOutAudio::Feed() {
+  // A late refill is heard as a gap; a refill takes microseconds.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   for (;;) {
     WaitForSingleObject(static_cast<HANDLE>(wake_), INFINITE);
     std::lock_guard lock(mutex_);
