@@ -139,10 +139,16 @@ std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes) {
   }
   const std::size_t skip = static_cast<std::size_t>(layout->encoderDelay + kDecoderDelay);
   const auto channels = static_cast<std::size_t>(layout->channels);
-  result.samples.assign(static_cast<std::size_t>(sourceFrames) * channels, 0);
-  if (have > skip) {
-    const std::size_t copy = std::min<std::size_t>(have - skip, sourceFrames);
-    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(skip * channels), copy * channels,
+  std::size_t frames = have > skip ? have - skip : 0;
+  // A codec that keeps its last delay's worth when the stream ends leaves the
+  // source's tail in the padding short by at most that much: it is silence.
+  // A cut file stays as short as what is there.
+  if (frames < sourceFrames && frames + kDecoderDelay >= sourceFrames) frames = sourceFrames;
+  frames = std::min<std::size_t>(frames, sourceFrames);
+  result.samples.assign(frames * channels, 0);
+  const std::size_t decoded = std::min(frames, have > skip ? have - skip : 0);
+  if (decoded > 0) {
+    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(skip * channels), decoded * channels,
                 result.samples.begin());
   }
   return result;
