@@ -28,7 +28,9 @@ sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/played.raw" -n spectrogram -x 12
   -o "$shots/played-spectrogram.png"
 
 # From the first to the last sample above -50 dBFS: the music's 57.1 s, less
-# its fade to silence; dropouts of the output are counted and reported.
+# its fade to silence. On a loaded machine the output runs dry at times; the
+# show waits for the sound (it follows the device's played count), so such
+# dropouts lengthen what is heard and are taken off, counted and reported.
 /usr/bin/python3 - "$work/played.raw" <<'PY'
 import array, sys
 samples = array.array("h")
@@ -38,15 +40,18 @@ loud = [i for i, x in enumerate(left) if abs(x) > 100]
 if not loud:
     sys.exit("FAIL: nothing was heard")
 first, last = loud[0], loud[-1]
-heard = (last - first) / 44100
-run, gaps = 0, 0
+run, gaps, silent = 0, 0, 0
 for x in left[first:last]:
     if x == 0:
         run += 1
     else:
-        gaps += run > 441
+        if run > 441:
+            gaps += 1
+            silent += run
         run = 0
-print(f"heard {heard:.3f} s from {first / 44100:.3f} s; {gaps} dropouts over 10 ms")
+heard = (last - first - silent) / 44100
+print(f"heard {heard:.3f} s of music from {first / 44100:.3f} s; "
+      f"{gaps} dropouts over 10 ms, {silent / 44100:.3f} s in all")
 if not 53.0 <= heard <= 58.0:
     sys.exit(f"FAIL: the music was heard for {heard:.3f} s, not its 57 s")
 PY
