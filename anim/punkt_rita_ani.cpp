@@ -11,6 +11,15 @@
 
 #include "platform/resources.h"
 
+// Windows has neither flag's need: its handles are not inherited unless asked,
+// but without O_BINARY it would read the file as text.
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
 namespace {
 
 constexpr std::int32_t kFrameEnd = -1;
@@ -28,7 +37,7 @@ bool IsMarker(std::int32_t v) { return v == kFrameEnd || v == kStrokeEnd; }
 
 // The whole file, read straight into the buffer the animation keeps.
 std::vector<std::uint8_t> ReadWholeFile(const char* Name) {
-  const int fd = ::open(Name, O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(Name, O_RDONLY | O_CLOEXEC | O_BINARY);
   if (fd < 0) ThrowCannotOpen(Name, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

@@ -4,7 +4,17 @@
 // by default; tests swap in a recorder so that they can read the exact call
 // sequence. One indirect call per GL call costs nothing next to the driver.
 
+#if defined(_WIN32) && !defined(APIENTRY)
+// Windows' GL header would pull in all of <windows.h>, whose macros clash with
+// the window system's names, just for these two.
+#define APIENTRY __stdcall
+#define WINGDIAPI __declspec(dllimport)
 #include <GL/gl.h>
+#undef APIENTRY
+#undef WINGDIAPI
+#else
+#include <GL/gl.h>
+#endif
 
 namespace gl {
 

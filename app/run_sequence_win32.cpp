@@ -1,0 +1,44 @@
+// The run sequence of the Windows program: the native setup dialog, then the show.
+
+#include <exception>
+
+#include "app/quit_signals.h"
+#include "app/run_sequence.h"
+#include "app/signal_hooks.h"
+#include "platform/window_system.h"
+#include "setup/demo_setup_dia_win32.h"
+
+TBrasmoDemoSetup* BrasmoDemoSetup = nullptr;
+
+namespace {
+
+// The blanks are part of the title line: three and three around the first
+// dash, four and three around the second.
+constexpr const char* kCaption = "Vostrel   -   By Brasmo    -   Presmund 3 - 2006";
+
+void RunDialog() {
+  BrasmoDemoSetup = new TBrasmoDemoSetup();  // owned by the process, like the toolkit's main form
+  BrasmoDemoSetup->SetCaption(kCaption);
+  DemoSettings& settings = BrasmoDemoSetup->Settings;
+  settings.Width = 1024;
+  settings.Height = 768;
+  settings.BitsPerPixel = 32;
+  settings.Refresh = 60;
+  if (QuitSignalled()) return;  // Ctrl+C before the dialog: leave as cancelled
+  BrasmoDemoSetup->Run();
+}
+
+}  // namespace
+
+int RunProgram(const DemoHooks& show) {
+  InstallQuitSignals();
+  try {
+    RunDialog();
+    RunGLWindow(&BrasmoDemoSetup->Settings, QuitOnSignal(show));
+    return 0;
+  } catch (const std::exception& error) {
+    // A GUI program has no console to write to: the box is the report.
+    platform::Windows().MessageBox(error.what(), "Error");
+    return 1;
+  }
+}
