@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "app/quit_signals.h"
@@ -20,15 +21,22 @@ namespace {
 // dash, four and three around the second.
 constexpr const char* kCaption = "Vostrel   -   By Brasmo    -   Presmund 3 - 2006";
 
-// A signal while a toolkit loop runs (the dialog, its drop-down, a message box)
-// closes whatever is open, so that the loop returns and the program ends: the
-// dialog as if cancelled, a box as if answered.
+// Once the dialog has closed, the toolkit's loop runs only inside a message box.
+// The exit code a quit signal then ends the program with; -1 during the dialog.
+int ExitCodeDuringBox = -1;
+
+// A signal while a toolkit loop runs closes whatever is open. In the dialog
+// (its drop-down open or not) the loop returns as if cancelled. A box of the
+// show phase comes up only while no mode is switched and no show window
+// exists (the framework gives both back before it reports), so the program
+// ends right there: carrying on would open the window the box was about.
 void OnQuitSignal(int fd, void*) {
   char drained[16];
   while (read(fd, drained, sizeof drained) > 0) {
   }
   if (BrasmoDemoSetup != nullptr && BrasmoDemoSetup->shown()) BrasmoDemoSetup->Close();
   platform::DismissDialogWindows();
+  if (ExitCodeDuringBox >= 0) std::exit(ExitCodeDuringBox);
 }
 
 void RunDialog() {
@@ -51,6 +59,7 @@ void RunDialog() {
   platform::FlushDialogDisplay();
   // A signal that came as the dialog closed still means: no show.
   if (QuitSignalled()) settings.Cancelled = true;
+  ExitCodeDuringBox = 0;
 }
 
 }  // namespace
@@ -66,6 +75,7 @@ int RunProgram(const DemoHooks& show) {
     return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vostrel: %s\n", error.what());
+    ExitCodeDuringBox = 1;
     platform::Windows().MessageBox(error.what(), "Error");
     return 1;
   }
