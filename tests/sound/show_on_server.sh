@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Plays the whole show into the private sound server that pulse-session.sh or
+# pipewire-session.sh started, records the sink's monitor, and checks the
+# recording against the decoded music: no run of digital silence inside it and
+# its content in place end to end. The control, run each time on the same server
+# with both cores kept busy as the show keeps them: pacat playing the decoded
+# music at its default buffer, recorded the same way. The show must do no worse
+# than the control.
+#
+#   show_on_server.sh SHOW DECODE_TO_RAW MUSIC.mp3 CHECK_RECORDING
+#
+# SHOW plays the show in a window on $DISPLAY without vertical sync (frames as
+# fast as llvmpipe draws them) and ends by itself with the music.
+set -euo pipefail
+show=$1 decode=$2 music=$3 check=$4
+workdir=$(mktemp -d)
+recorder=""
+load=()
+cleanup() {
+  [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
+  for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+"$decode" "$music" "$workdir/music.raw"
+
+record_start() {
+  parec -d "$VOSTREL_SINK.monitor" --raw --format=s16le --rate=44100 --channels=2 \
+    --latency-msec=100 >"$1" &
+  recorder=$!
+  sleep 0.5
+}
+record_stop() {
+  sleep 1  # what the sink still holds
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  recorder=""
+}
+
+record_start "$workdir/show.raw"
+status=0
+timeout 150 "$show" || status=$?
+record_stop
+[ "$status" = 0 ] || { echo "the show exited with $status"; exit 1; }
+
+for _ in 1 2; do (while :; do :; done) & load+=($!); done
+record_start "$workdir/control.raw"
+pacat --raw --format=s16le --rate=44100 --channels=2 "$workdir/music.raw"
+record_stop
+for pid in "${load[@]}"; do kill "$pid"; done
+load=()
+
+show_line=$("$check" "$workdir/show.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER show")
+control_line=$("$check" "$workdir/control.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER control")
+echo "$show_line"
+echo "$control_line"
+runs() { sed -E 's/.*dropouts ([0-9-]+) runs.*/\1/' <<<"$1"; }
+matched() { sed -E 's/.*matched ([0-9]+)\/([0-9]+).*/\1 \2/' <<<"$1"; }
+read -r got total <<<"$(matched "$show_line")"
+[ "$(runs "$show_line")" -le "$(runs "$control_line")" ] ||
+  { echo "the show dropped out more than the control"; exit 1; }
+# Every window of the music in place, less what dropouts of the control's size may shift.
+[ "$got" -ge $(( total * 98 / 100 )) ] || { echo "the recording is not the music"; exit 1; }
+echo "show on $VOSTREL_SOUND_SERVER ok"
