@@ -156,8 +156,8 @@ double PulseAudio::Heard() {
   if (pa_stream_get_time(stream_, &usec) == 0) {
     // Never past what was written: a server that stopped answering must not
     // look like one that plays on.
-    const double heard = std::min(static_cast<double>(usec) * mixer_.rate() / 1e6,
-                                  static_cast<double>(handed_));
+    const double heard =
+        std::min(static_cast<double>(usec) * mixer_.rate() / 1e6, static_cast<double>(handed_));
     if (heard > heard_) {
       heard_ = heard;
       progress_ns_ = now;

@@ -25,7 +25,7 @@ namespace platform {
 
 class PulseAudio : public AudioSystem {
  public:
-  static constexpr int kBufferMs = 150;
+  static constexpr int kBufferMs = 500;
   static constexpr int kStallMs = 2000;
 
   PulseAudio() = default;
@@ -75,12 +75,12 @@ class PulseAudio : public AudioSystem {
   AudioMixer mixer_;
   std::vector<std::int32_t> scratch_;  // sized at open: the writer never allocates
   std::vector<std::int16_t> chunk_;
-  std::uint64_t handed_ = 0;           // frames written to the server
-  double heard_ = -1;                  // last answer of Heard
-  std::uint64_t progress_ns_ = 0;      // when heard_ last moved
+  std::uint64_t handed_ = 0;       // frames written to the server
+  double heard_ = -1;              // last answer of Heard
+  std::uint64_t progress_ns_ = 0;  // when heard_ last moved
   bool stalled_ = false;
   bool lost_ = false;
-  std::uint64_t lost_ns_ = 0;          // the monotonic clock's start after a loss
+  std::uint64_t lost_ns_ = 0;  // the monotonic clock's start after a loss
 };
 
 }  // namespace platform

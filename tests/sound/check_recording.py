@@ -24,18 +24,20 @@ def frames(path):
 
 def start_offset(rec, ref):
     """Recording frame at which the music's first frame lies (cross-correlation of
-    the music's first two seconds with the recording's first twenty)."""
-    head = ref[: 2 * RATE, 0] + ref[: 2 * RATE, 1]
-    body = rec[: 20 * RATE, 0] + rec[: 20 * RATE, 1]
+    four seconds of the music, from its second second on, with the recording's
+    first twenty-five)."""
+    skip = RATE
+    head = ref[skip: skip + 4 * RATE, 0] + ref[skip: skip + 4 * RATE, 1]
+    body = rec[: 25 * RATE, 0] + rec[: 25 * RATE, 1]
     n = 1
     while n < len(body) + len(head):
         n *= 2
     corr = np.fft.irfft(np.fft.rfft(body, n) * np.conj(np.fft.rfft(head, n)), n)
-    return int(np.argmax(corr[: len(body)]))
+    return int(np.argmax(corr[: len(body)])) - skip
 
 
 def silent_runs(section):
-    zero = np.all(section == 0, axis=1).astype(np.int8)
+    zero = np.all(section == 0, axis=1).astype(np.int8)  # NaN (not recorded) is not zero
     edges = np.diff(np.concatenate(([0], zero, [0])))
     starts = np.flatnonzero(edges == 1)
     ends = np.flatnonzero(edges == -1)
@@ -46,6 +48,9 @@ def silent_runs(section):
 def main():
     rec, ref, label = frames(sys.argv[1]), frames(sys.argv[2]), sys.argv[3]
     offset = start_offset(rec, ref)
+    if offset < 0:  # the music started before the recording: its first frames are not there
+        rec = np.concatenate((np.full((-offset, 2), np.nan), rec))
+        offset = 0
     section = rec[offset: offset + len(ref)]
     runs = silent_runs(section)
     ref_runs = silent_runs(ref)
@@ -55,7 +60,7 @@ def main():
     for begin in range(0, len(ref) - WINDOW, WINDOW):
         want = ref[begin: begin + WINDOW].ravel()
         got = section[begin: begin + WINDOW].ravel() if begin + WINDOW <= len(section) else None
-        if np.dot(want, want) < 1e3:
+        if np.dot(want, want) < 1e3 or (got is not None and np.isnan(got).any()):
             continue
         total += 1
         if got is not None:

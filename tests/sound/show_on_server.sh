@@ -19,6 +19,9 @@ load=()
 cleanup() {
   [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
   for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # KEEP_RECORDINGS=DIR keeps the recordings, to look at.
+  [ -n "${KEEP_RECORDINGS:-}" ] && mkdir -p "$KEEP_RECORDINGS" &&
+    cp "$workdir"/*.raw "$KEEP_RECORDINGS/" 2>/dev/null
   rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -60,6 +63,6 @@ matched() { sed -E 's/.*matched ([0-9]+)\/([0-9]+).*/\1 \2/' <<<"$1"; }
 read -r got total <<<"$(matched "$show_line")"
 [ "$(runs "$show_line")" -le "$(runs "$control_line")" ] ||
   { echo "the show dropped out more than the control"; exit 1; }
-# Every window of the music in place, less what dropouts of the control's size may shift.
-[ "$got" -ge $(( total * 98 / 100 )) ] || { echo "the recording is not the music"; exit 1; }
+# The music in place, window by window; the bleat, mixed in over 1.7 s, takes about 3% away.
+[ "$got" -ge $(( total * 95 / 100 )) ] || { echo "the recording is not the music"; exit 1; }
 echo "show on $VOSTREL_SOUND_SERVER ok"
