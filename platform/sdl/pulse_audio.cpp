@@ -86,7 +86,9 @@ bool PulseAudio::Connect(int rate) {
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
   attr.tlength = Bytes(rate, kBufferMs);
-  attr.prebuf = static_cast<std::uint32_t>(-1);
+  // After an underrun, play again as soon as a little is there rather than
+  // keeping the music silent until the whole buffer is full again.
+  attr.prebuf = Bytes(rate, 2 * kRequestMs);
   attr.minreq = Bytes(rate, kRequestMs);
   attr.fragsize = static_cast<std::uint32_t>(-1);
   scratch_.resize(kChunkFrames * 2);
