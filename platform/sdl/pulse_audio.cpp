@@ -1,5 +1,8 @@
 #include "platform/sdl/pulse_audio.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -127,6 +130,16 @@ void PulseAudio::Close() {
 
 void PulseAudio::OnWrite(pa_stream* stream, std::size_t bytes, void* userdata) {
   auto* self = static_cast<PulseAudio*>(userdata);
+  if (!self->priority_tried_) {
+    // The writer only mixes and copies, so it may run before a busy renderer:
+    // with a real-time priority (where the system grants it, as to members of
+    // an audio group, or to root) a loaded machine does not starve it into an
+    // underrun. Without it, the buffer alone has to ride the load out.
+    self->priority_tried_ = true;
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR) + 4;
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+  }
   std::size_t frames = bytes / kBytesPerFrame;
   while (frames > 0) {
     const std::size_t n = std::min(frames, kChunkFrames);

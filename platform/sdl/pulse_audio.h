@@ -79,6 +79,7 @@ class PulseAudio : public AudioSystem {
   double heard_ = -1;              // last answer of Heard
   std::uint64_t progress_ns_ = 0;  // when heard_ last moved
   bool stalled_ = false;
+  bool priority_tried_ = false;  // the writer asked for a real-time priority
   bool lost_ = false;
   std::uint64_t lost_ns_ = 0;  // the monotonic clock's start after a loss
 };

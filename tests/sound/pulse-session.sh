@@ -36,8 +36,10 @@ export VOSTREL_SOUND_SERVER=pulseaudio
 mkdir -m 700 "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
 unset DBUS_SESSION_BUS_ADDRESS
 
-# -n: no default script, so no card detection and no modules but these.
+# -n: no default script, so no card detection and no modules but these. Real-time
+# scheduling where allowed, as a desktop's server gets it from rtkit.
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
+  --realtime=yes --high-priority=yes \
   --disallow-exit=no --log-target=stderr \
   -L "module-native-protocol-unix socket=$workdir/runtime/native auth-anonymous=1" \
   -L "module-null-sink sink_name=$VOSTREL_SINK rate=44100 channels=2" >"$workdir/server.log" 2>&1 &
