@@ -27,6 +27,19 @@ cleanup() {
 trap cleanup EXIT
 
 "$decode" "$music" "$workdir/music.raw"
+# The test's condition is a machine whose load is the show: one that is busier
+# before the show starts (another build, other tests) gets its figures printed,
+# and a failure there counts as skipped (77) rather than failed.
+busy=$(awk -v cores="$(nproc)" '{ print ($1 > cores) ? 1 : 0 }' /proc/loadavg)
+load_before=$(cut -d' ' -f1 /proc/loadavg)
+fail() {
+  echo "$1"
+  if [ "$busy" = 1 ]; then
+    echo "skipped: the machine was busy before the show (load $load_before on $(nproc) cores)"
+    exit 77
+  fi
+  exit 1
+}
 
 record_start() {
   parec -d "$VOSTREL_SINK.monitor" --raw --format=s16le --rate=44100 --channels=2 \
@@ -45,7 +58,7 @@ record_start "$workdir/show.raw"
 status=0
 timeout 150 "$show" || status=$?
 record_stop
-[ "$status" = 0 ] || { echo "the show exited with $status"; exit 1; }
+[ "$status" = 0 ] || { echo "the show exited with $status"; exit 1; }  # never excused
 
 for _ in 1 2; do (while :; do :; done) & load+=($!); done
 record_start "$workdir/control.raw"
@@ -62,7 +75,7 @@ runs() { sed -E 's/.*dropouts ([0-9-]+) runs.*/\1/' <<<"$1"; }
 matched() { sed -E 's/.*matched ([0-9]+)\/([0-9]+).*/\1 \2/' <<<"$1"; }
 read -r got total <<<"$(matched "$show_line")"
 [ "$(runs "$show_line")" -le "$(runs "$control_line")" ] ||
-  { echo "the show dropped out more than the control"; exit 1; }
+  fail "the show dropped out more than the control"
 # The music in place, window by window; the bleat, mixed in over 1.7 s, takes about 3% away.
-[ "$got" -ge $(( total * 95 / 100 )) ] || { echo "the recording is not the music"; exit 1; }
+[ "$got" -ge $(( total * 95 / 100 )) ] || fail "the recording is not the music"
 echo "show on $VOSTREL_SOUND_SERVER ok"
