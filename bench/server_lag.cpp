@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/bench_util.h"
 #include "platform/portable/audio_mixer.h"
@@ -17,12 +18,18 @@ constexpr int kRate = 44100;
 // The sink's latency as the server reports it: what it holds between taking
 // a frame from the streams (when its monitor sees it) and playing it.
 double SinkLatencyMs(const char* sink) {
-  const std::string command = std::string("pactl list sinks | awk '/^\\tName: /{n=$2} n==\"") +
-                              sink + "\" && /^\\tLatency: /{print $2; exit}'";
-  std::FILE* out = popen(command.c_str(), "r");
+  // A fixed command; the sink's name is only compared with, never run.
+  std::FILE* out = popen("pactl list sinks", "r");
   if (!out) return -1;
+  char line[512];
+  bool ours = false;
   double usec = -1;
-  if (std::fscanf(out, "%lf", &usec) != 1) usec = -1;
+  while (std::fgets(line, sizeof line, out)) {
+    char name[256];
+    if (std::sscanf(line, " Name: %255s", name) == 1) ours = std::strcmp(name, sink) == 0;
+    double value = 0;
+    if (ours && usec < 0 && std::sscanf(line, " Latency: %lf usec", &value) == 1) usec = value;
+  }
   pclose(out);
   return usec < 0 ? -1 : usec / 1000.0;
 }

@@ -81,7 +81,9 @@ TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
   ASSERT_NE(how, nullptr) << "VOSTREL_STALL=suspend-sink or stop-server";
   const bool suspend = std::string(how) == "suspend-sink";
   PlayAndWaitHeard();
-  Shell(suspend ? "pactl suspend-sink " + Sink() + " 1" : "kill -STOP $VOSTREL_SOUND_SERVER_PID");
+  // The names reach the commands as shell variables, never pasted into them.
+  Shell(suspend ? "pactl suspend-sink \"$VOSTREL_SINK\" 1"
+                : "kill -STOP \"$VOSTREL_SOUND_SERVER_PID\"");
   const double stopped = NowMs();
   while (audio_->IsActive(music_) == kAudioPlaying && NowMs() - stopped < 6000) SleepMs(10);
   const double stalled_after = NowMs() - stopped;
@@ -94,7 +96,7 @@ TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
   const double closing = NowMs();
   audio_.reset();
   const double closed = NowMs() - closing;
-  if (!suspend) Shell("kill -CONT $VOSTREL_SOUND_SERVER_PID");
+  if (!suspend) Shell("kill -CONT \"$VOSTREL_SOUND_SERVER_PID\"");
   EXPECT_LT(closed, 1000);
   std::printf("%s: stalled %.0f ms after; closed in %.1f ms\n", how, stalled_after, closed);
 }
@@ -113,7 +115,7 @@ TEST_F(PulseAudioTest, ALostOutputHandsOverToTheClockWithoutAJump) {
         "pactl unload-module $(pactl list short modules | awk '/module-null-sink/ {print $1; "
         "exit}')");
   } else {
-    Shell("kill -9 $VOSTREL_SOUND_SERVER_PID");
+    Shell("kill -9 \"$VOSTREL_SOUND_SERVER_PID\"");
   }
   // PulseAudio ends the stream with its sink; PipeWire moves it to its dummy
   // output, where it plays on. Either way the position goes on with the time.
