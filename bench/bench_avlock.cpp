@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/server_lag.h"
 #include "demo/demo.h"
 #include "demo/demo_state.h"
 #include "platform/audio.h"
@@ -32,9 +33,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench_avlock [--seconds S] [--device]\n"
+    "usage: bench_avlock [--seconds S] [--device | --server [--sdl] [--unthrottled]]\n"
     "  The show's clock against its music's position, and that position against\n"
-    "  the wall clock, over the whole show (about 57 s) or its first S seconds.\n";
+    "  the wall clock, over the whole show (about 57 s) or its first S seconds.\n"
+    "  --server: on the sound server of PULSE_SERVER, recording the monitor of\n"
+    "  the sink VOSTREL_SINK (tests/sound/pulse-session.sh or pipewire-session.sh\n"
+    "  set both): the picture's lag behind the sound heard, and dropouts. --sdl\n"
+    "  plays through SDL's pulseaudio driver instead of the program's own output;\n"
+    "  --unthrottled draws frames as fast as they come instead of at 60 a second.\n";
 
 constexpr double kFps = 60.0;
 constexpr double kFrameMs = 1000.0 / kFps;
@@ -73,10 +79,26 @@ double MeanAbs(const std::vector<double>& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bench::Options options(argc, argv, {"--seconds", "--device"}, kUsage);
+  const bench::Options options(
+      argc, argv, {"--seconds", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
   const double limitMs = options.Has("--seconds") ? options.Number("--seconds", 0) * 1000.0 : 1e12;
   const bool device = options.Has("--device");
-  setenv("SDL_AUDIODRIVER", "dummy", device ? 1 : 0);
+  const bool server = options.Has("--server");
+  const bool paced = !(server && options.Has("--unthrottled"));
+  if (server) {
+    if (options.Has("--sdl")) {
+      setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    } else {
+      unsetenv("SDL_AUDIODRIVER");
+    }
+  } else {
+    setenv("SDL_AUDIODRIVER", "dummy", device ? 1 : 0);
+  }
+  std::unique_ptr<bench::ServerLag> lag;
+  if (server) {
+    lag = std::make_unique<bench::ServerLag>();
+    if (!lag->ok()) return 1;
+  }
 
   std::unique_ptr<platform::SdlAudio> deviceAudio;
   if (device) {
@@ -105,7 +127,7 @@ int main(int argc, char** argv) {
   for (; ProgramRunning; ++frames) {
     // Wait for the frame's turn, polling the position meanwhile.
     const double due = playedAt + frames * kFrameMs;
-    while (bench::NowMs() < due) {
+    while (paced && bench::NowMs() < due) {
       reader.Read();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -114,6 +136,7 @@ int main(int argc, char** argv) {
     surface.Swap();
     glFinish();
     const double wall = bench::NowMs() - playedAt;
+    if (lag) lag->Frame(platform::MonotonicNanos(), window.LastTime);
     const double music = reader.Read();
     // How far the sound is ahead of the picture when the picture is complete.
     // The first frame waits for the driver to build its line rasteriser, so it
@@ -130,7 +153,7 @@ int main(int argc, char** argv) {
       lastWall = wall;
     }
 
-    if (frames % 60 == 30) {
+    if (frames % 60 == 30 && !server) {
       PositionReader burst;
       for (int i = 0; i < kBurstReads; ++i) burst.Read();
       reader.backward += burst.backward;
@@ -149,6 +172,13 @@ int main(int argc, char** argv) {
   const double resolution =
       burstSteps.empty() ? reader.smallestStep : bench::Summarize(burstSteps).median;
 
+  if (lag) {
+    const std::string line = lag->Report(
+        options.Has("--sdl") ? "SDL pulseaudio driver" : "own output", paced, frames, shownMs);
+    platform::SetAudioSystem(nullptr);
+    bench::Summary(line);
+    return 0;
+  }
   std::printf("A/V lock: %ld frames over %.1f s, %s output%s\n", frames, shownMs / 1000.0,
               device ? "SDL dummy device" : "silent", ended ? ", to the end of the music" : "");
   std::printf("  music ahead of picture at swap, from the second frame on:\n");

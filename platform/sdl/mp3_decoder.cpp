@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -42,6 +43,8 @@ struct HandleDeleter {
     mpg123_delete(handle);
   }
 };
+
+constexpr int kMaxErrors = 1000;
 
 bool InitLibrary() {
   static const bool ok = mpg123_init() == MPG123_OK;
@@ -82,14 +85,19 @@ std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes) {
       mpg123_open_handle(mh, &reader) != MPG123_OK) {
     return std::nullopt;
   }
-  // A full scan makes the length exact even without an info tag.
-  if (mpg123_scan(mh) != MPG123_OK) return std::nullopt;
-
   long rate = 0;
   int channels = 0;
   int encoding = 0;
   if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) return std::nullopt;
   if (channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) return std::nullopt;
+
+  // An info tag gives the exact length, also when the stream is damaged further
+  // on; a full scan would count only the frames it can read, and a count that
+  // differs from the tag's turns gapless decoding off. Without a tag the scan
+  // makes the length exact.
+  long encoder_delay = -1;
+  mpg123_getstate(mh, MPG123_ENC_DELAY, &encoder_delay, nullptr);
+  if (encoder_delay < 0 && mpg123_scan(mh) != MPG123_OK) return std::nullopt;
 
   Pcm pcm;
   pcm.channels = channels;
@@ -97,22 +105,63 @@ std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes) {
   const off_t length = mpg123_length(mh);
   if (length > 0) pcm.samples.reserve(static_cast<std::size_t>(length) * channels);
 
-  std::uint8_t chunk[64 * 1024];
+  // Frame by frame, so that a damaged stretch (which libmpg123 skips, resyncing
+  // on the next good frame) shows as a jump in the input between two frames.
+  bool damaged = false;
+  const std::size_t frame_samples = static_cast<std::size_t>(mpg123_spf(mh)) * channels;
+  off_t last_frame_at = -1;
+  off_t frame_bytes = 0;        // the usual step between frames
+  off_t anchor_at = -1;         // the last frame reached by a usual step...
+  std::size_t anchor_size = 0;  // ...and the output before it
+  int errors = 0;
+  bool foreign = false;
   for (;;) {
     std::size_t done = 0;
-    const int result = mpg123_read(mh, chunk, sizeof chunk, &done);
-    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk);
-    pcm.samples.insert(pcm.samples.end(), samples, samples + done / sizeof(std::int16_t));
+    off_t number = 0;
+    unsigned char* audio = nullptr;
+    const int result = mpg123_decode_frame(mh, &number, &audio, &done);
+    const off_t frame_at = mpg123_framepos(mh);
+    const bool moved = result == MPG123_OK && !foreign && frame_at > last_frame_at;
+    if (moved && last_frame_at >= 0) {
+      const off_t step = frame_at - last_frame_at;
+      if (frame_bytes == 0) frame_bytes = step;
+      if (anchor_at >= 0 && (step > frame_bytes * 3 / 2 || step < frame_bytes * 2 / 3)) {
+        // Past damage: the output so far must span as many frames as the input
+        // since the last good frame holds; what is missing becomes silence.
+        const auto frames =
+            static_cast<std::size_t>((frame_at - anchor_at + frame_bytes / 2) / frame_bytes);
+        const std::size_t expected = anchor_size + frames * frame_samples;
+        if (expected > pcm.samples.size()) pcm.samples.resize(expected, 0);
+        damaged = true;
+      } else {
+        frame_bytes = step;  // follows a varying bit rate
+        anchor_at = frame_at;
+        anchor_size = pcm.samples.size();
+      }
+    }
+    if (moved) last_frame_at = frame_at;
+    const auto* samples = reinterpret_cast<const std::int16_t*>(audio);
+    if (!foreign && audio) {
+      pcm.samples.insert(pcm.samples.end(), samples, samples + done / sizeof(std::int16_t));
+    }
     if (result == MPG123_DONE) break;
     if (result == MPG123_NEW_FORMAT) {
+      // Damage that looks like frames of another format: what they give is
+      // dropped until the stream's own format comes back (the input they took
+      // counts as lost frames).
       long new_rate = 0;
       int new_channels = 0;
       mpg123_getformat(mh, &new_rate, &new_channels, &encoding);
-      if (new_rate != rate || new_channels != channels) return std::nullopt;
+      foreign = new_rate != rate || new_channels != channels;
       continue;
     }
-    if (result != MPG123_OK) return std::nullopt;
+    // Damage: read on, libmpg123 resyncs; give up only on a stream that stops
+    // giving anything.
+    if (result != MPG123_OK && ++errors > kMaxErrors) break;
   }
+  // Past damage libmpg123 no longer finds the frame from which to cut the
+  // encoder's padding at the end: the length its header gave is kept here.
+  if (damaged && length > 0) pcm.samples.resize(static_cast<std::size_t>(length) * channels, 0);
   if (pcm.samples.empty()) return std::nullopt;
   return pcm;
 }

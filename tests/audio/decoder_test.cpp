@@ -2,6 +2,7 @@
 // headers that must give nothing rather than a crash or a read past the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -11,8 +12,8 @@
 
 #include "platform/portable/audio_mixer.h"
 #include "platform/portable/mp3_decoder.h"
-#include "platform/resources.h"
 #include "platform/portable/wav_decoder.h"
+#include "platform/resources.h"
 
 namespace platform {
 namespace {
@@ -71,6 +72,60 @@ TEST(Mp3Decoder, RejectsWhatIsNotMpegAudio) {
   ASSERT_TRUE(half);
   EXPECT_GT(half->samples.size(), 2u * TONE_FRAMES / 3);
   EXPECT_LT(half->samples.size(), 2u * TONE_FRAMES);
+}
+
+// Damaged stretches inside the stream: the frames around them decode as before,
+// at the same place, and the stream keeps its length, so what follows the damage
+// keeps its time. Each case overwrites the given stretches of the file.
+TEST(Mp3Decoder, ResyncsPastDamageKeepingLengthAndTiming) {
+  const auto clean_bytes = FindResource("MP3_TONE");
+  const auto clean = DecodeMp3(clean_bytes);
+  ASSERT_TRUE(clean);
+  struct Damage {
+    double at;  // fraction of the file
+    std::size_t bytes;
+    std::uint8_t fill;
+  };
+  const std::vector<std::vector<Damage>> cases = {
+      {{1.0 / 3, 2000, 0x00}},                 // zeroed, two to three frames
+      {{0.5, 700, 0xFF}},                      // false frame syncs
+      {{0.2, 1300, 0x00}, {0.7, 3000, 0x00}},  // two stretches
+  };
+  for (const auto& damages : cases) {
+    std::vector<std::uint8_t> bytes(clean_bytes.begin(), clean_bytes.end());
+    std::size_t first_damaged = bytes.size(), last_damaged = 0;
+    for (const Damage& d : damages) {
+      const auto at = static_cast<std::size_t>(d.at * bytes.size());
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), d.bytes, d.fill);
+      first_damaged = std::min(first_damaged, at);
+      last_damaged = std::max(last_damaged, at + d.bytes);
+    }
+    SCOPED_TRACE(testing::Message()
+                 << damages.size() << " stretch(es) from byte " << first_damaged);
+    const auto pcm = DecodeMp3(bytes);
+    ASSERT_TRUE(pcm);
+    ASSERT_EQ(pcm->samples.size(), clean->samples.size());
+    // Byte positions to sample positions, with a margin for the bit reservoir
+    // and the decoder's overlap on either side of the damage, and after it for a
+    // false frame sync that swallows the first good frame.
+    const double samples_per_byte = double(clean->samples.size()) / bytes.size();
+    const std::size_t frame = 1152 * 2;
+    const auto before = static_cast<std::size_t>(first_damaged * samples_per_byte) - 3 * frame;
+    const auto after = static_cast<std::size_t>(last_damaged * samples_per_byte) + 5 * frame;
+    EXPECT_TRUE(
+        std::equal(pcm->samples.begin(), pcm->samples.begin() + before, clean->samples.begin()));
+    // To the last frame: libmpg123 cuts the encoder's padding there by its count
+    // of frames, which a false frame sync inside the damage moves.
+    const std::size_t last_frame = clean->samples.size() - frame;
+    // After a false frame sync the decoder's rounding may differ by one step.
+    EXPECT_TRUE(std::equal(pcm->samples.begin() + after, pcm->samples.begin() + last_frame,
+                           clean->samples.begin() + after,
+                           [](int a, int b) { return std::abs(a - b) <= 1; }));
+    // The lost frames are silence, not a repeat or a shift of the tone.
+    std::size_t silent = 0;
+    for (std::size_t i = before; i < after; ++i) silent += pcm->samples[i] == 0;
+    EXPECT_GE(silent, frame);
+  }
 }
 
 TEST(WavDecoder, Mono8kHzPlaysAtTheRightPitchAndLength) {

@@ -1,0 +1,204 @@
+#include "bench/monitor_recorder.h"
+
+#include <pulse/error.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/clock.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kKeyFrames = 8;  // frames hashed to find a stretch in the music
+constexpr std::size_t kVerifyFrames = 256;
+
+std::uint64_t Key(const std::int16_t* samples) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (std::size_t i = 0; i < kKeyFrames * 2; ++i) {
+    hash ^= static_cast<std::uint16_t>(samples[i]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+MonitorRecorder::MonitorRecorder(const std::string& source, int rate) : rate_(rate) {
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.fragsize = static_cast<std::uint32_t>(kChunk * 4);
+  int error = 0;
+  stream_ = pa_simple_new(nullptr, "vostrel-bench", PA_STREAM_RECORD, source.c_str(), "monitor",
+                          &spec, nullptr, &attr, &error);
+  if (!stream_) {
+    error_ = pa_strerror(error);
+    return;
+  }
+  samples_.reserve(static_cast<std::size_t>(rate) * 2 * 120);
+  thread_ = std::thread([this] { Run(); });
+}
+
+MonitorRecorder::~MonitorRecorder() {
+  Stop();
+  if (stream_) pa_simple_free(stream_);
+}
+
+void MonitorRecorder::Run() {
+  std::vector<std::int16_t> chunk(kChunk * 2);
+  double latency_sum = 0;
+  while (!stop_) {
+    int error = 0;
+    if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) break;
+    const std::uint64_t now = platform::MonotonicNanos();
+    const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+    samples_.insert(samples_.end(), chunk.begin(), chunk.end());
+    // The last frame read was captured `latency` before now.
+    reads_.emplace_back(static_cast<double>(samples_.size() / 2),
+                        static_cast<double>(now) - static_cast<double>(latency) * 1000.0);
+    latency_sum += static_cast<double>(latency) / 1000.0;
+  }
+  if (!reads_.empty()) mean_latency_ms_ = latency_sum / static_cast<double>(reads_.size());
+}
+
+void MonitorRecorder::Stop() {
+  if (stop_.exchange(true) || !thread_.joinable()) return;
+  thread_.join();
+  // The sink plays at its nominal rate by the monotonic clock (a minute's drift
+  // of a few ppm is far below a millisecond), so the capture line has that
+  // slope; its offset is the median over the reads. The monitor gets the
+  // frames in blocks, as the sink renders them: the residuals show how bursty.
+  if (reads_.size() < 2) return;
+  slope_ = rate_ / 1e9;
+  std::vector<double> offsets;
+  for (const auto& [frame, t] : reads_) offsets.push_back(frame - slope_ * t);
+  std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
+  intercept_ = offsets[offsets.size() / 2];
+  std::vector<double> residuals;
+  for (const auto& [frame, t] : reads_) {
+    residuals.push_back(std::abs(frame - (slope_ * t + intercept_)) / rate_ * 1000.0);
+  }
+  std::sort(residuals.begin(), residuals.end());
+  residual_ms_ = residuals[static_cast<std::size_t>(0.95 * (residuals.size() - 1))];
+}
+
+double MonitorRecorder::FrameAt(std::uint64_t ns) const {
+  return slope_ * static_cast<double>(ns) + intercept_;
+}
+
+void MonitorRecorder::Match(const std::vector<std::int16_t>& music) {
+  const std::size_t music_frames = music.size() / 2;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> index;
+  index.reserve(music_frames);
+  for (std::size_t m = 0; m + kVerifyFrames < music_frames; ++m) {
+    index.emplace_back(Key(&music[m * 2]), static_cast<std::uint32_t>(m));
+  }
+  std::sort(index.begin(), index.end());
+
+  const std::size_t frames = samples_.size() / 2;
+  auto equal_at = [&](std::size_t k, std::size_t m) {
+    return m + kVerifyFrames <= music_frames && k + kVerifyFrames <= frames &&
+           std::memcmp(&samples_[k * 2], &music[m * 2], kVerifyFrames * 4) == 0;
+  };
+  std::optional<std::ptrdiff_t> offset;  // music frame - recorded frame
+  for (std::size_t k = 0; k + kVerifyFrames <= frames; k += kChunk) {
+    if (offset && equal_at(k, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(k) + *offset))) {
+      matches_.emplace_back(k, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(k) + *offset));
+      continue;
+    }
+    const std::uint64_t key = Key(&samples_[k * 2]);
+    auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(key, std::uint32_t{0}));
+    for (; it != index.end() && it->first == key; ++it) {
+      if (equal_at(k, it->second)) {
+        offset = static_cast<std::ptrdiff_t>(it->second) - static_cast<std::ptrdiff_t>(k);
+        matches_.emplace_back(k, it->second);
+        break;
+      }
+    }
+  }
+  if (matches_.size() * 2 < chunks()) MatchByCorrelation(music);
+  if (matches_.empty()) return;
+  // Dropouts: exact silence inside the matched part of the recording (the
+  // music is dithered, it has none).
+  std::size_t run = 0;
+  for (std::size_t k = matches_.front().first; k < matches_.back().first; ++k) {
+    if (samples_[k * 2] == 0 && samples_[k * 2 + 1] == 0) {
+      ++run;
+      continue;
+    }
+    // A run counts unless the music itself is silent there.
+    const auto heard = run >= 16 ? MusicFrameAt(double(k - run / 2), rate_ / 4.0) : std::nullopt;
+    if (heard && *heard >= 0 && *heard < double(music.size() / 2) &&
+        (music[std::size_t(*heard) * 2] != 0 || music[std::size_t(*heard) * 2 + 1] != 0)) {
+      ++silent_runs_;
+      silent_ms_ += static_cast<double>(run) * 1000.0 / rate_;
+    }
+    run = 0;
+  }
+}
+
+// A server that resamples (PipeWire runs its graph at 48 kHz) never gives the
+// music back sample for sample: there each 100 ms of the recording is placed by
+// the peak of its correlation with the music, near where the last one was.
+void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music) {
+  matches_.clear();
+  const std::ptrdiff_t music_frames = static_cast<std::ptrdiff_t>(music.size() / 2);
+  const std::ptrdiff_t frames = static_cast<std::ptrdiff_t>(samples_.size() / 2);
+  constexpr std::ptrdiff_t kWindow = 2048, kStep = 4410, kNear = 2205, kFirst = 44100 * 8;
+  auto correlate = [&](std::ptrdiff_t k, std::ptrdiff_t m) {
+    double sum = 0;
+    for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2) {
+      sum += double(samples_[(k * 2) + i]) * music[(m * 2) + i];
+    }
+    return sum;
+  };
+  auto energy = [&](std::ptrdiff_t k) {
+    double sum = 0;
+    for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2)
+      sum += double(samples_[k * 2 + i]) * samples_[k * 2 + i];
+    return sum;
+  };
+  std::optional<std::ptrdiff_t> offset;  // music frame - recorded frame
+  for (std::ptrdiff_t k = 0; k + kWindow <= frames; k += kStep) {
+    if (energy(k) < 1e6 * kWindow / 1000) continue;  // too quiet to place
+    const std::ptrdiff_t from = offset ? k + *offset - kNear : 0;
+    const std::ptrdiff_t to = offset ? k + *offset + kNear : std::min(kFirst, music_frames);
+    double best = 0;
+    std::ptrdiff_t best_m = -1;
+    for (std::ptrdiff_t m = std::max<std::ptrdiff_t>(from, 0);
+         m <= to && m + kWindow <= music_frames; ++m) {
+      const double c = correlate(k, m);
+      if (c > best) best = c, best_m = m;
+    }
+    if (best_m < 0) continue;
+    // Only a clear peak places the window: its correlation coefficient.
+    double me = 0;
+    for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2)
+      me += double(music[best_m * 2 + i]) * music[best_m * 2 + i];
+    if (best / std::sqrt(me * energy(k) + 1) < 0.8) continue;
+    offset = best_m - k;
+    matches_.emplace_back(static_cast<std::size_t>(k), static_cast<std::size_t>(best_m));
+  }
+}
+
+std::optional<double> MonitorRecorder::MusicFrameAt(double frame, double reach) const {
+  auto it = std::lower_bound(
+      matches_.begin(), matches_.end(), frame,
+      [](const std::pair<std::size_t, std::size_t>& m, double f) { return double(m.first) < f; });
+  const std::pair<std::size_t, std::size_t>* best = nullptr;
+  double distance = reach;
+  for (auto candidate : {it, it == matches_.begin() ? it : it - 1}) {
+    if (candidate == matches_.end()) continue;
+    const double d = std::abs(static_cast<double>(candidate->first) - frame);
+    if (d <= distance) {
+      distance = d;
+      best = &*candidate;
+    }
+  }
+  if (!best) return std::nullopt;
+  return static_cast<double>(best->second) + (frame - static_cast<double>(best->first));
+}
+
+}  // namespace bench

@@ -1,0 +1,67 @@
+#pragma once
+// Records a sound server's sink monitor on a thread of its own, with the time
+// each recorded frame was captured, and finds in the recording where a known
+// piece of music was at any moment: the ear of the A/V lock benchmark.
+
+#include <pulse/simple.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+class MonitorRecorder {
+ public:
+  // Starts recording `source` (e.g. "sink.monitor") as 16-bit stereo at `rate`.
+  MonitorRecorder(const std::string& source, int rate);
+  ~MonitorRecorder();
+  MonitorRecorder(const MonitorRecorder&) = delete;
+  MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+  bool ok() const { return stream_ != nullptr; }
+  std::string error() const { return error_; }
+  void Stop();
+
+  // After Stop: the recorded frame captured at monotonic time `ns` (a straight
+  // line fitted through every read's capture time), and how far the reads lay
+  // from that line (p95 of the absolute residual, ms).
+  double FrameAt(std::uint64_t ns) const;
+  double fit_residual_ms() const { return residual_ms_; }
+  double mean_record_latency_ms() const { return mean_latency_ms_; }
+
+  // After Stop: the frame of `music` (16-bit stereo) heard at recorded frame
+  // `frame`, from the nearest stretch where the recording equals the music
+  // sample for sample; nothing when no such stretch lies within `reach` frames.
+  void Match(const std::vector<std::int16_t>& music);
+  std::optional<double> MusicFrameAt(double frame, double reach) const;
+  std::size_t matched() const { return matches_.size(); }
+  std::size_t chunks() const { return samples_.size() / 2 / kChunk; }
+  // Runs of exact silence of 16 frames or more between the first and the last match.
+  int silent_runs() const { return silent_runs_; }
+  double silent_ms() const { return silent_ms_; }
+
+ private:
+  static constexpr std::size_t kChunk = 441;  // 10 ms
+  void Run();
+  void MatchByCorrelation(const std::vector<std::int16_t>& music);
+
+  int rate_;
+  pa_simple* stream_ = nullptr;
+  std::string error_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::vector<std::int16_t> samples_;
+  std::vector<std::pair<double, double>> reads_;  // (frames so far, capture time in ns)
+  double slope_ = 0, intercept_ = 0;              // frame = slope * ns + intercept
+  double residual_ms_ = 0, mean_latency_ms_ = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> matches_;  // (recorded frame, music frame)
+  int silent_runs_ = 0;
+  double silent_ms_ = 0;
+};
+
+}  // namespace bench

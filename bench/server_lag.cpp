@@ -1,0 +1,108 @@
+#include "bench/server_lag.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/bench_util.h"
+#include "platform/portable/audio_mixer.h"
+#include "platform/resources.h"
+
+namespace bench {
+namespace {
+
+constexpr int kRate = 44100;
+
+// The sink's latency as the server reports it: what it holds between taking
+// a frame from the streams (when its monitor sees it) and playing it.
+double SinkLatencyMs(const char* sink) {
+  // A fixed command; the sink's name is only compared with, never run.
+  std::FILE* out = popen("pactl list sinks", "r");
+  if (!out) return -1;
+  char line[512];
+  bool ours = false;
+  double usec = -1;
+  while (std::fgets(line, sizeof line, out)) {
+    char name[256];
+    if (std::sscanf(line, " Name: %255s", name) == 1) ours = std::strcmp(name, sink) == 0;
+    double value = 0;
+    if (ours && usec < 0 && std::sscanf(line, " Latency: %lf usec", &value) == 1) usec = value;
+  }
+  pclose(out);
+  return usec < 0 ? -1 : usec / 1000.0;
+}
+
+void PrintLag(const char* what, const Stats& s, std::size_t n) {
+  std::printf("  %-34s mean %+7.2f ms  p5 %+7.2f  p95 %+7.2f  max %+7.2f  (%zu frames)\n", what,
+              s.mean, s.min, s.p99, s.max, n);
+}
+
+// Mean, 5th and 95th percentile (in min and p99), and the largest magnitude.
+Stats LagStats(std::vector<double> lags) {
+  Stats s = Summarize(lags);
+  std::sort(lags.begin(), lags.end());
+  if (!lags.empty()) {
+    s.min = lags[static_cast<std::size_t>(0.05 * (lags.size() - 1))];
+    s.p99 = lags[static_cast<std::size_t>(0.95 * (lags.size() - 1))];
+    s.max = std::abs(lags.front()) > std::abs(lags.back()) ? lags.front() : lags.back();
+  }
+  return s;
+}
+
+}  // namespace
+
+ServerLag::ServerLag() {
+  const char* sink = std::getenv("VOSTREL_SINK");
+  if (!sink || !std::getenv("PULSE_SERVER")) {
+    std::fprintf(stderr,
+                 "--server: run inside tests/sound/pulse-session.sh or pipewire-session.sh\n");
+    return;
+  }
+  recorder_ = std::make_unique<MonitorRecorder>(std::string(sink) + ".monitor", kRate);
+  if (!recorder_->ok()) std::fprintf(stderr, "cannot record: %s\n", recorder_->error().c_str());
+}
+
+std::string ServerLag::Report(const char* output, bool paced, long frames, double shown_ms) {
+  sink_latency_ms_ = SinkLatencyMs(std::getenv("VOSTREL_SINK"));
+  recorder_->Stop();
+  const auto music = platform::DecodeStream(platform::FindResource("MP3_MUSIK"), kRate);
+  if (music) recorder_->Match(*music);
+
+  // Heard at time t: what the monitor saw a sink latency earlier.
+  std::vector<double> heard_lag, monitor_lag;
+  const double reach = kRate * 0.25;
+  for (const Shown& f : frames_) {
+    const auto at_monitor = recorder_->MusicFrameAt(recorder_->FrameAt(f.ns), reach);
+    const auto heard = recorder_->MusicFrameAt(
+        recorder_->FrameAt(f.ns - static_cast<std::uint64_t>(sink_latency_ms_ * 1e6)), reach);
+    if (at_monitor) monitor_lag.push_back(*at_monitor * 1000.0 / kRate - f.music_ms);
+    if (heard) heard_lag.push_back(*heard * 1000.0 / kRate - f.music_ms);
+  }
+  const Stats heard = LagStats(heard_lag), monitor = LagStats(monitor_lag);
+  std::printf("A/V lock on %s (%s), %s output, frames %s: %ld frames over %.1f s\n",
+              std::getenv("VOSTREL_SOUND_SERVER") ? std::getenv("VOSTREL_SOUND_SERVER") : "server",
+              std::getenv("VOSTREL_SINK"), output, paced ? "at 60 a second" : "unthrottled", frames,
+              shown_ms / 1000.0);
+  std::printf(
+      "  recording: %zu places found for %zu chunks of 10 ms; dropouts %d runs, %.1f ms;\n"
+      "  capture times p95 %.2f ms off their line; record latency mean %.1f ms;\n"
+      "  sink latency reported %.1f ms\n",
+      recorder_->matched(), recorder_->chunks(), recorder_->silent_runs(), recorder_->silent_ms(),
+      recorder_->fit_residual_ms(), recorder_->mean_record_latency_ms(), sink_latency_ms_);
+  std::printf("  picture behind the sound (positive: the picture is late):\n");
+  PrintLag("heard (monitor + sink latency)", heard, heard_lag.size());
+  PrintLag("at the monitor", monitor, monitor_lag.size());
+  char line[400];
+  std::snprintf(
+      line, sizeof line,
+      "%s, %s output, %s: dropouts %d (%.0f ms); picture behind heard sound mean %+.1f / "
+      "p95 %+.1f / max %+.1f ms; at monitor mean %+.1f ms; sink latency %.0f ms",
+      std::getenv("VOSTREL_SOUND_SERVER") ? std::getenv("VOSTREL_SOUND_SERVER") : "server", output,
+      paced ? "60 fps" : "unthrottled", recorder_->silent_runs(), recorder_->silent_ms(),
+      heard.mean, heard.p99, heard.max, monitor.mean, sink_latency_ms_);
+  return line;
+}
+
+}  // namespace bench

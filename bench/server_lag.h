@@ -1,0 +1,34 @@
+#pragma once
+// The picture's lag behind the sound on a real sound server: each frame's time
+// and the music time it was drawn for, against the music heard at that moment
+// in a recording of the sink's monitor.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/monitor_recorder.h"
+
+namespace bench {
+
+class ServerLag {
+ public:
+  ServerLag();  // starts recording $VOSTREL_SINK.monitor
+  bool ok() const { return recorder_ && recorder_->ok(); }
+  // A frame completed at `ns` that showed the music at `music_ms`.
+  void Frame(std::uint64_t ns, double music_ms) { frames_.push_back({ns, music_ms}); }
+  // Prints the figures and returns the summary line.
+  std::string Report(const char* output, bool paced, long frames, double shown_ms);
+
+ private:
+  struct Shown {
+    std::uint64_t ns;
+    double music_ms;
+  };
+  std::unique_ptr<MonitorRecorder> recorder_;
+  std::vector<Shown> frames_;
+  double sink_latency_ms_ = -1;
+};
+
+}  // namespace bench

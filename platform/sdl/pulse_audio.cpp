@@ -1,0 +1,226 @@
+#include "platform/sdl/pulse_audio.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+
+namespace platform {
+namespace {
+
+// How long Init waits for the server and the stream to become ready.
+constexpr std::uint64_t kConnectTimeoutNs = 2'000'000'000;
+// The server asks for more once this much of the buffer has played, so the
+// buffer stays nearly full.
+constexpr int kRequestMs = 20;
+constexpr std::size_t kChunkFrames = 4096;
+
+bool Ready(pa_context* context) { return pa_context_get_state(context) == PA_CONTEXT_READY; }
+bool Ready(pa_stream* stream) { return pa_stream_get_state(stream) == PA_STREAM_READY; }
+bool Failed(pa_context* context) { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)); }
+bool Failed(pa_stream* stream) { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)); }
+
+// Waits, with the loop's lock held on entry and exit, until `object` is ready or
+// failed or the time is up; the loop's thread needs the lock meanwhile.
+template <typename T>
+bool WaitReady(pa_threaded_mainloop* loop, T* object) {
+  const std::uint64_t start = MonotonicNanos();
+  while (!Ready(object)) {
+    if (Failed(object) || MonotonicNanos() - start > kConnectTimeoutNs) return false;
+    pa_threaded_mainloop_unlock(loop);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pa_threaded_mainloop_lock(loop);
+  }
+  return true;
+}
+
+std::uint32_t Bytes(int rate, int ms) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(rate) * ms / 1000 * kBytesPerFrame);
+}
+
+}  // namespace
+
+PulseAudio::~PulseAudio() { Close(); }
+
+bool PulseAudio::Init(int /*device: always the default output*/, int rate) {
+  if (initialised_) return true;
+  if (rate <= 0) rate = 44100;
+  mixer_.set_rate(rate);
+  mixer_.set_timing(AudioMixer::Timing::kDevice);
+  if (!Connect(rate)) {
+    Close();
+    return false;
+  }
+  initialised_ = true;
+  return true;
+}
+
+bool PulseAudio::Connect(int rate) {
+  loop_ = pa_threaded_mainloop_new();
+  if (!loop_) return false;
+  // The names a sound server's mixer shows for us.
+  pa_proplist* props = pa_proplist_new();
+  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vostrel");
+  pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "vostrel");
+  pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+  context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Vostrel", props);
+  pa_proplist_free(props);
+  if (!context_) return false;
+
+  Lock lock(loop_);
+  // No autospawn: without a running server the next output is tried at once.
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+  if (pa_threaded_mainloop_start(loop_) < 0) return false;
+  if (!WaitReady(loop_, context_)) return false;
+
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+  pa_proplist* stream_props = pa_proplist_new();
+  pa_proplist_sets(stream_props, PA_PROP_MEDIA_ROLE, "music");
+  stream_ = pa_stream_new_with_proplist(context_, "Music", &spec, nullptr, stream_props);
+  pa_proplist_free(stream_props);
+  if (!stream_) return false;
+
+  // A buffer large enough to ride out a busy machine; the position accounts for
+  // it exactly, so the picture does not trail by it.
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = Bytes(rate, kBufferMs);
+  // After an underrun, play again as soon as a little is there rather than
+  // keeping the music silent until the whole buffer is full again.
+  attr.prebuf = Bytes(rate, 2 * kRequestMs);
+  attr.minreq = Bytes(rate, kRequestMs);
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  scratch_.resize(kChunkFrames * 2);
+  chunk_.resize(kChunkFrames * 2);
+  pa_stream_set_write_callback(stream_, &PulseAudio::OnWrite, this);
+  const auto flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+  if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    return false;
+  }
+  if (!WaitReady(loop_, stream_)) return false;
+  progress_ns_ = MonotonicNanos();
+  return true;
+}
+
+void PulseAudio::Close() {
+  // Stopping the loop only wakes its thread out of poll and joins it: the thread
+  // never blocks on the server, so this is quick even with a stuck server.
+  if (loop_) pa_threaded_mainloop_stop(loop_);
+  if (stream_) {
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+  }
+  if (context_) {
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+  }
+  if (loop_) {
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+  }
+}
+
+void PulseAudio::OnWrite(pa_stream* stream, std::size_t bytes, void* userdata) {
+  auto* self = static_cast<PulseAudio*>(userdata);
+  if (!self->priority_tried_) {
+    // The writer only mixes and copies, so it may run before a busy renderer:
+    // with a real-time priority (where the system grants it, as to members of
+    // an audio group, or to root) a loaded machine does not starve it into an
+    // underrun. Without it, the buffer alone has to ride the load out.
+    self->priority_tried_ = true;
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR) + 4;
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+  }
+  std::size_t frames = bytes / kBytesPerFrame;
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, kChunkFrames);
+    const auto out = std::span(self->chunk_).first(n * 2);
+    self->mixer_.Render(out, self->scratch_, self->handed_);
+    if (pa_stream_write(stream, out.data(), out.size_bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+      return;
+    }
+    self->handed_ += n;
+    frames -= n;
+  }
+}
+
+double PulseAudio::Heard() {
+  const std::uint64_t now = MonotonicNanos();
+  if (!initialised_) return 0;
+  if (!lost_ && (Failed(context_) || Failed(stream_))) {
+    // The monotonic clock carries on from the frame heard last; streams played
+    // from now on are heard from the moment they are played.
+    lost_ = true;
+    lost_ns_ = now;
+    stalled_ = false;
+    heard_ = std::max(heard_, 0.0);
+    mixer_.set_timing(AudioMixer::Timing::kClock);
+  }
+  if (lost_) return heard_ + static_cast<double>(now - lost_ns_) * mixer_.rate() / 1e9;
+
+  pa_usec_t usec = 0;
+  if (pa_stream_get_time(stream_, &usec) == 0) {
+    // Never past what was written: a server that stopped answering must not
+    // look like one that plays on.
+    const double heard =
+        std::min(static_cast<double>(usec) * mixer_.rate() / 1e6, static_cast<double>(handed_));
+    if (heard > heard_) {
+      heard_ = heard;
+      progress_ns_ = now;
+    }
+  }
+  stalled_ = now - progress_ns_ > static_cast<std::uint64_t>(kStallMs) * 1'000'000;
+  return heard_;
+}
+
+bool PulseAudio::lost() {
+  Lock lock(loop_);
+  Heard();
+  return lost_;
+}
+
+AudioStream PulseAudio::CreateStream(std::span<const std::uint8_t> bytes) {
+  auto frames = DecodeStream(bytes, mixer_.rate());
+  if (!frames) return 0;
+  Lock lock(loop_);
+  return mixer_.Add(std::move(*frames));
+}
+
+void PulseAudio::SetVolume(AudioStream stream, int percent) {
+  Lock lock(loop_);
+  mixer_.SetVolume(stream, percent);
+}
+
+void PulseAudio::Play(AudioStream stream, bool restart) {
+  Lock lock(loop_);
+  mixer_.Play(stream, restart, Heard());
+}
+
+std::uint64_t PulseAudio::Position(AudioStream stream) {
+  Lock lock(loop_);
+  return mixer_.PositionFrames(stream, Heard()) * kBytesPerFrame;
+}
+
+double PulseAudio::BytesToSeconds(AudioStream stream, std::uint64_t bytes) {
+  Lock lock(loop_);
+  if (!mixer_.Known(stream)) return -1;
+  return static_cast<double>(bytes) / kBytesPerFrame / mixer_.rate();
+}
+
+int PulseAudio::IsActive(AudioStream stream) {
+  Lock lock(loop_);
+  const double heard = Heard();
+  const int state = mixer_.IsActive(stream, heard);
+  return state == kAudioPlaying && stalled_ ? kAudioStalled : state;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// The audio system on a PulseAudio-protocol sound server (PulseAudio itself, or
+// PipeWire's PulseAudio service), spoken to directly through libpulse rather
+// than through SDL: SDL keeps a buffer of one callback (23 ms), which underruns
+// on a busy machine, and never tells what the server's latency is.
+//
+// The streams are mixed on libpulse's own thread into a buffer of kBufferMs. The
+// position heard is the server's playback time of our stream (its read index
+// less the sink's latency, interpolated between the server's timing reports),
+// never ahead of what was written. When that time stands still for kStallMs the
+// playing streams report stalled; when the server, the sink or the stream goes
+// away the output hands over to the monotonic clock from the frame heard last,
+// so the show's clock does not jump. Nothing here ever waits on the server
+// without a time limit, so exit is never held up by a stuck server.
+
+#include <pulse/pulseaudio.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/portable/audio_mixer.h"
+
+namespace platform {
+
+class PulseAudio : public AudioSystem {
+ public:
+  static constexpr int kBufferMs = 500;
+  static constexpr int kStallMs = 2000;
+
+  PulseAudio() = default;
+  ~PulseAudio() override;
+  PulseAudio(const PulseAudio&) = delete;
+  PulseAudio& operator=(const PulseAudio&) = delete;
+
+  // False when no server answers in time; the caller then tries another output.
+  bool Init(int device, int rate) override;
+  AudioStream CreateStream(std::span<const std::uint8_t> bytes) override;
+  void SetVolume(AudioStream stream, int percent) override;
+  void Play(AudioStream stream, bool restart) override;
+  std::uint64_t Position(AudioStream stream) override;
+  double BytesToSeconds(AudioStream stream, std::uint64_t bytes) override;
+  int IsActive(AudioStream stream) override;
+
+  // True once the server, the sink or the stream went away and the monotonic
+  // clock took over.
+  bool lost();
+
+ private:
+  static void OnWrite(pa_stream* stream, std::size_t bytes, void* self);
+  bool Connect(int rate);
+  void Close();
+  // Output frame heard now; updates the stall and loss state. Lock held.
+  double Heard();
+
+  class Lock {
+   public:
+    explicit Lock(pa_threaded_mainloop* loop) : loop_(loop) {
+      if (loop_) pa_threaded_mainloop_lock(loop_);
+    }
+    ~Lock() {
+      if (loop_) pa_threaded_mainloop_unlock(loop_);
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    pa_threaded_mainloop* loop_;
+  };
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  bool initialised_ = false;
+  AudioMixer mixer_;
+  std::vector<std::int32_t> scratch_;  // sized at open: the writer never allocates
+  std::vector<std::int16_t> chunk_;
+  std::uint64_t handed_ = 0;       // frames written to the server
+  double heard_ = -1;              // last answer of Heard
+  std::uint64_t progress_ns_ = 0;  // when heard_ last moved
+  bool stalled_ = false;
+  bool priority_tried_ = false;  // the writer asked for a real-time priority
+  bool lost_ = false;
+  std::uint64_t lost_ns_ = 0;  // the monotonic clock's start after a loss
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Compares a recording of a sink's monitor with the music that was played into it.
+
+usage: check_recording.py RECORDING.raw MUSIC.raw LABEL
+
+Both are 16-bit stereo at 44100 Hz. Prints one line: the runs of exact digital
+silence inside the music (the music is dithered, so any is a dropout) and their
+total length, and how much of the music the recording matched at the place it
+should be, window by window. Exits 0; the caller compares the figures.
+"""
+import sys
+
+import numpy as np
+
+RATE = 44100
+MIN_RUN = 16          # frames of exact silence that count as a dropout
+WINDOW = RATE // 10   # 100 ms windows for the content check
+
+
+def frames(path):
+    data = np.fromfile(path, dtype='<i2')
+    return data[: len(data) // 2 * 2].reshape(-1, 2).astype(np.float64)
+
+
+def start_offset(rec, ref):
+    """Recording frame at which the music's first frame lies (cross-correlation of
+    four seconds of the music, from its second second on, with the recording's
+    first twenty-five)."""
+    skip = RATE
+    head = ref[skip: skip + 4 * RATE, 0] + ref[skip: skip + 4 * RATE, 1]
+    body = rec[: 25 * RATE, 0] + rec[: 25 * RATE, 1]
+    n = 1
+    while n < len(body) + len(head):
+        n *= 2
+    corr = np.fft.irfft(np.fft.rfft(body, n) * np.conj(np.fft.rfft(head, n)), n)
+    return int(np.argmax(corr[: len(body)])) - skip
+
+
+def silent_runs(section):
+    zero = np.all(section == 0, axis=1).astype(np.int8)  # NaN (not recorded) is not zero
+    edges = np.diff(np.concatenate(([0], zero, [0])))
+    starts = np.flatnonzero(edges == 1)
+    ends = np.flatnonzero(edges == -1)
+    lengths = ends - starts
+    return lengths[lengths >= MIN_RUN]
+
+
+def main():
+    rec, ref, label = frames(sys.argv[1]), frames(sys.argv[2]), sys.argv[3]
+    offset = start_offset(rec, ref)
+    if offset < 0:  # the music started before the recording: its first frames are not there
+        rec = np.concatenate((np.full((-offset, 2), np.nan), rec))
+        offset = 0
+    section = rec[offset: offset + len(ref)]
+    runs = silent_runs(section)
+    ref_runs = silent_runs(ref)
+    # A window matches when the recording there is the music (correlation
+    # above 0.9), at the same place: dropouts shift what follows them.
+    matched = total = 0
+    for begin in range(0, len(ref) - WINDOW, WINDOW):
+        want = ref[begin: begin + WINDOW].ravel()
+        got = section[begin: begin + WINDOW].ravel() if begin + WINDOW <= len(section) else None
+        if np.dot(want, want) < 1e3 or (got is not None and np.isnan(got).any()):
+            continue
+        total += 1
+        if got is not None:
+            c = np.dot(want, got) / np.sqrt(np.dot(want, want) * np.dot(got, got) + 1e-9)
+            matched += c > 0.9
+    print(f"{label}: dropouts {len(runs) - len(ref_runs)} runs {1000 * (runs.sum() - ref_runs.sum()) / RATE:.1f} ms; "
+          f"matched {matched}/{total} windows; music at recording frame {offset}; "
+          f"recorded {len(section) / RATE:.2f} of {len(ref) / RATE:.2f} s")
+
+
+main()

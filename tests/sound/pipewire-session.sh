@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs a command against a private PipeWire with its PulseAudio service and
+# session manager (what Debian 12's desktop runs), whose only card is a null
+# sink, for the tests and benchmarks that play to a real sound server.
+#
+#   tests/sound/pipewire-session.sh [--] COMMAND [ARG]...
+#
+# A private runtime folder and session bus; no system daemon, no sound card, and
+# it works as root. COMMAND sees PULSE_SERVER pointing at pipewire-pulse,
+# VOSTREL_SINK naming the null sink (record it from "$VOSTREL_SINK.monitor") and
+# VOSTREL_SOUND_SERVER=pipewire. Everything is stopped afterwards, and the script
+# exits with COMMAND's exit code.
+set -euo pipefail
+[ "${1:-}" = -- ] && shift
+[ $# -gt 0 ] || { echo "usage: $0 [--] COMMAND [ARG]..." >&2; exit 2; }
+
+workdir=$(mktemp -d)
+chmod 700 "$workdir"
+pids=()
+command_pid=""
+cleanup() {
+  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+export XDG_RUNTIME_DIR=$workdir/runtime
+export XDG_CONFIG_HOME=$workdir/config
+export XDG_STATE_HOME=$workdir/state
+export PULSE_RUNTIME_PATH=$XDG_RUNTIME_DIR/pulse
+export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
+export PULSE_CLIENTCONFIG=/dev/null
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+export VOSTREL_SINK=vostrel_test
+export VOSTREL_SOUND_SERVER=pipewire
+unset PIPEWIRE_REMOTE
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
+
+start() {  # NAME COMMAND...: in the background, logged
+  local name=$1
+  shift
+  "$@" >"$workdir/$name.log" 2>&1 &
+  pids+=($!)
+}
+wait_for() {  # WHAT TEST-COMMAND...: up to 10 s
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "$what did not start" >&2
+  tail -n 20 "$workdir"/*.log >&2
+  exit 1
+}
+
+start dbus dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile
+wait_for "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
+start pipewire pipewire
+wait_for "pipewire" test -S "$XDG_RUNTIME_DIR/pipewire-0"
+start wireplumber wireplumber
+start pipewire-pulse pipewire-pulse
+wait_for "pipewire-pulse" pactl info
+# The sink at the show's own rate, so what it records is what was played.
+pactl load-module module-null-sink sink_name="$VOSTREL_SINK" \
+  rate=44100 channels=2 channel_map=front-left,front-right >/dev/null
+wait_for "the null sink" bash -c "pactl list short sinks | grep -q '$VOSTREL_SINK'"
+pactl set-default-sink "$VOSTREL_SINK"
+wait_for "the default sink" bash -c "pactl get-default-sink | grep -qx '$VOSTREL_SINK'"
+export VOSTREL_SOUND_SERVER_PID=${pids[3]}
+
+"$@" &
+command_pid=$!
+status=0
+wait "$command_pid" || status=$?
+command_pid=""
+exit "$status"

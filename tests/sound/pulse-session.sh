@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs a command against a private PulseAudio server whose only card is a null
+# sink, for the tests and benchmarks that play to a real sound server.
+#
+#   tests/sound/pulse-session.sh [--] COMMAND [ARG]...
+#
+# The server runs from a private runtime folder with anonymous auth on its own
+# socket, needs no system daemon, session bus or sound card, and works as root.
+# COMMAND sees PULSE_SERVER and PULSE_RUNTIME_PATH pointing at it, VOSTREL_SINK
+# naming the null sink (record it from "$VOSTREL_SINK.monitor") and
+# VOSTREL_SOUND_SERVER=pulseaudio. The server is stopped afterwards whatever
+# happens, and the script exits with COMMAND's exit code.
+set -euo pipefail
+[ "${1:-}" = -- ] && shift
+[ $# -gt 0 ] || { echo "usage: $0 [--] COMMAND [ARG]..." >&2; exit 2; }
+
+workdir=$(mktemp -d)
+chmod 700 "$workdir"
+server_pid=""
+command_pid=""
+cleanup() {
+  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+export PULSE_RUNTIME_PATH=$workdir/runtime
+export PULSE_STATE_PATH=$workdir/state
+export PULSE_SERVER=unix:$workdir/runtime/native
+export PULSE_CLIENTCONFIG=/dev/null
+export PULSE_COOKIE=$workdir/cookie
+export VOSTREL_SINK=vostrel_test
+export VOSTREL_SOUND_SERVER=pulseaudio
+mkdir -m 700 "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+unset DBUS_SESSION_BUS_ADDRESS
+
+# -n: no default script, so no card detection and no modules but these. Real-time
+# scheduling where allowed, as a desktop's server gets it from rtkit.
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
+  --realtime=yes --high-priority=yes \
+  --disallow-exit=no --log-target=stderr \
+  -L "module-native-protocol-unix socket=$workdir/runtime/native auth-anonymous=1" \
+  -L "module-null-sink sink_name=$VOSTREL_SINK rate=44100 channels=2" >"$workdir/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 200); do
+  pactl info >/dev/null 2>&1 && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$workdir/server.log" >&2; exit 1; }
+  sleep 0.05
+done
+pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; cat "$workdir/server.log" >&2; exit 1; }
+pactl set-default-sink "$VOSTREL_SINK"
+export VOSTREL_SOUND_SERVER_PID=$server_pid
+
+# In the background, so that a signal to this script (a test timeout) is handled
+# at once and the cleanup runs.
+"$@" &
+command_pid=$!
+status=0
+wait "$command_pid" || status=$?
+command_pid=""
+exit "$status"

@@ -1,0 +1,136 @@
+// The libpulse output on a private sound server (run inside pulse-session.sh or
+// pipewire-session.sh, one test per server, as some of them stop the server):
+// the position follows real time, a suspended sink makes the stream stall, a
+// lost sink or server hands over to the monotonic clock without a jump, and
+// closing never waits on the server.
+#include "platform/sdl/pulse_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/resources.h"
+
+namespace platform {
+namespace {
+
+double NowMs() { return static_cast<double>(MonotonicNanos()) / 1e6; }
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string Sink() {
+  const char* sink = std::getenv("VOSTREL_SINK");
+  return sink ? sink : "";
+}
+
+void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+class PulseAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Sink().empty()) GTEST_SKIP() << "needs tests/sound/pulse-session.sh or pipewire-session.sh";
+    audio_ = std::make_unique<PulseAudio>();
+    ASSERT_TRUE(audio_->Init(-1, 44100));
+    music_ = audio_->CreateStream(FindResource("MP3_TONE"));
+    ASSERT_NE(music_, 0u);
+  }
+
+  double PositionMs() { return audio_->BytesToSeconds(music_, audio_->Position(music_)) * 1000.0; }
+
+  // Plays, and waits until the music is heard.
+  void PlayAndWaitHeard() {
+    audio_->Play(music_, false);
+    const double start = NowMs();
+    while (PositionMs() <= 0 && NowMs() - start < 5000) SleepMs(5);
+    ASSERT_GT(PositionMs(), 0) << "the music was never heard";
+  }
+
+  std::unique_ptr<PulseAudio> audio_;
+  AudioStream music_ = 0;
+};
+
+TEST_F(PulseAudioTest, PositionFollowsRealTimeAndTheMusicEnds) {
+  PlayAndWaitHeard();
+  // PulseAudio's null sink settles the latency it was asked for in the first
+  // second or two, and reports the time in steps meanwhile.
+  SleepMs(2000);
+  const double position0 = PositionMs(), wall0 = NowMs();
+  SleepMs(1500);
+  // The rate, not the smoothness: a loaded machine makes the server's reports late.
+  const double moved = PositionMs() - position0, elapsed = NowMs() - wall0;
+  EXPECT_NEAR(moved, elapsed, 75);
+  EXPECT_EQ(audio_->IsActive(music_), kAudioPlaying);
+  const double length_ms = TONE_FRAMES * 1000.0 / 44100;
+  while (audio_->IsActive(music_) == kAudioPlaying && NowMs() - wall0 < length_ms + 3000)
+    SleepMs(10);
+  EXPECT_EQ(audio_->IsActive(music_), kAudioStopped);
+  EXPECT_NEAR(PositionMs(), length_ms, 0.1);
+}
+
+// What stops a playing stream's progress: its sink suspended (PulseAudio; PipeWire
+// plays a stream on through a suspended sink), or the server stopped. After two
+// seconds without progress the stream reports stalled, and closing the output
+// does not wait for the server.
+TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
+  const char* how = std::getenv("VOSTREL_STALL");
+  ASSERT_NE(how, nullptr) << "VOSTREL_STALL=suspend-sink or stop-server";
+  const bool suspend = std::string(how) == "suspend-sink";
+  PlayAndWaitHeard();
+  // The names reach the commands as shell variables, never pasted into them.
+  Shell(suspend ? "pactl suspend-sink \"$VOSTREL_SINK\" 1"
+                : "kill -STOP \"$VOSTREL_SOUND_SERVER_PID\"");
+  const double stopped = NowMs();
+  while (audio_->IsActive(music_) == kAudioPlaying && NowMs() - stopped < 6000) SleepMs(10);
+  const double stalled_after = NowMs() - stopped;
+  EXPECT_EQ(audio_->IsActive(music_), kAudioStalled);
+  // The position may stand still a little before the server has finished with
+  // the command, and a stopped server's last report is carried on up to what
+  // was written (the buffer).
+  EXPECT_GE(stalled_after, PulseAudio::kStallMs - 500);
+  EXPECT_LE(stalled_after, PulseAudio::kStallMs + PulseAudio::kBufferMs + 2000);
+  const double closing = NowMs();
+  audio_.reset();
+  const double closed = NowMs() - closing;
+  if (!suspend) Shell("kill -CONT \"$VOSTREL_SOUND_SERVER_PID\"");
+  EXPECT_LT(closed, 1000);
+  std::printf("%s: stalled %.0f ms after; closed in %.1f ms\n", how, stalled_after, closed);
+}
+
+// What takes the output away, and how: the sink unloaded, the server killed.
+// Either way the position carries on by the monotonic clock from where it was,
+// and the music still ends.
+TEST_F(PulseAudioTest, ALostOutputHandsOverToTheClockWithoutAJump) {
+  const char* how = std::getenv("VOSTREL_LOSE");
+  ASSERT_NE(how, nullptr) << "VOSTREL_LOSE=unload-sink or kill-server";
+  PlayAndWaitHeard();
+  SleepMs(500);
+  const double position0 = PositionMs(), wall0 = NowMs();
+  if (std::string(how) == "unload-sink") {
+    Shell(
+        "pactl unload-module $(pactl list short modules | awk '/module-null-sink/ {print $1; "
+        "exit}')");
+  } else {
+    Shell("kill -9 \"$VOSTREL_SOUND_SERVER_PID\"");
+  }
+  // PulseAudio ends the stream with its sink; PipeWire moves it to its dummy
+  // output, where it plays on. Either way the position goes on with the time.
+  while (!audio_->lost() && NowMs() - wall0 < 1000) SleepMs(2);
+  std::printf("%s: output %s\n", how, audio_->lost() ? "lost" : "kept");
+  for (int i = 0; i < 20; ++i) {
+    const double position = PositionMs(), wall = NowMs();
+    EXPECT_NEAR(position - position0, wall - wall0, 150) << "read " << i;
+    SleepMs(25);
+  }
+  EXPECT_EQ(audio_->IsActive(music_), kAudioPlaying);
+  const double closing = NowMs();
+  audio_.reset();
+  EXPECT_LT(NowMs() - closing, 1000);
+}
+
+}  // namespace
+}  // namespace platform
