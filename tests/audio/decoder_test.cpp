@@ -107,11 +107,12 @@ TEST(Mp3Decoder, ResyncsPastDamageKeepingLengthAndTiming) {
     ASSERT_EQ(pcm->samples.size(), clean->samples.size());
     // Byte positions to sample positions, with a margin for the bit reservoir
     // and the decoder's overlap on either side of the damage, and after it for a
-    // false frame sync that swallows the first good frame.
+    // false frame sync that swallows the first good frames (seen: up to seven
+    // frames past the damage, whose bit reservoir pointed into it).
     const double samples_per_byte = double(clean->samples.size()) / bytes.size();
     const std::size_t frame = 1152 * 2;
     const auto before = static_cast<std::size_t>(first_damaged * samples_per_byte) - 3 * frame;
-    const auto after = static_cast<std::size_t>(last_damaged * samples_per_byte) + 5 * frame;
+    const auto after = static_cast<std::size_t>(last_damaged * samples_per_byte) + 8 * frame;
     EXPECT_TRUE(
         std::equal(pcm->samples.begin(), pcm->samples.begin() + before, clean->samples.begin()));
     // To the last frame: libmpg123 cuts the encoder's padding there by its count
