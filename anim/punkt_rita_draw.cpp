@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "anim/punkt_rita_ani.h"
 #include "platform/gl_api.h"
