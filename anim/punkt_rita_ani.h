@@ -59,6 +59,11 @@ class PunktRitaAni {
   std::vector<std::int32_t> FrameStarts;  // LastFrame + 2 entries; the last is the closing -1
   std::vector<DecodedFrame> Frames;       // LastFrame + 1 entries
   Randomizer Jitter;
+  // Draw's scratch: the points of the frame being drawn, mapped for the GL.
+  struct MappedVertex {
+    float X, Y;
+  };
+  std::vector<MappedVertex> Mapped;
   std::int32_t LastFrame = 0;
 
  private:

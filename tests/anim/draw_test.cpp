@@ -252,3 +252,34 @@ TEST_F(DrawTest, JitterMovesRightAndDownOnTheCanvas) {
   EXPECT_NEAR(v[0], 3 * ((100 + 4) / 400.0 - 0.5), 1e-6);
   EXPECT_NEAR(v[1], 3 * (0.5 - (60 + 6) / 300.0), 1e-6);
 }
+
+// Every vertex is its point's canvas mapping with its own offset, rounded once to
+// float, for any number of points and wherever the reveal cuts them off.
+TEST_F(DrawTest, VerticesAreTheMappingOfTheirPointsToTheLastBit) {
+  for (int points = 1; points <= 9; ++points) {
+    std::vector<std::int32_t> body;
+    for (int k = 0; k < points; ++k) {
+      body.insert(body.end(), {17 * k + 3, 299 - 23 * k});
+      if (k % 3 == 1) body.push_back(-2);  // runs of two and three points
+    }
+    body.insert(body.end(), {-1, -1});
+    for (const double progress : {1.0, 0.5, 0.2}) {
+      SCOPED_TRACE(testing::Message() << points << " points, progress " << progress);
+      PunktRitaAni ani = PunktRitaAni::FromBytes(Ani(300, 200, body));
+      gl_.Clear();
+      ani.Draw(0, 2.5, kWhite, 1.5, 40, 16, false, nullptr, progress);
+      const auto vertices = gl_.Named("Vertex3f");
+      const auto expected = std::min<std::size_t>(std::size_t(points),
+                                                  std::size_t(std::floor(points * progress)) + 1);
+      ASSERT_EQ(vertices.size(), expected);
+      for (std::size_t u = 0; u < vertices.size(); ++u) {
+        const auto& offset = ani.Jitter.Offsets[0][u];
+        const double x = 17.0 * double(u) + 3, y = 299 - 23.0 * double(u);
+        EXPECT_EQ(vertices[u].args[0], double(GLfloat(2.5 * ((x + offset.DX) - 150) / 300)));
+        EXPECT_EQ(vertices[u].args[1],
+                  double(GLfloat(2.5 * (((200 - y) - offset.DY) - 100) / 200)));
+        EXPECT_EQ(vertices[u].args[2], 0.0);
+      }
+    }
+  }
+}

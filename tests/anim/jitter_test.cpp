@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "anim/punkt_rita_ani.h"
@@ -134,4 +135,42 @@ TEST_F(JitterTest, ReseedingFromAFixedClockRepeatsTheOffsets) {
     EXPECT_EQ(first.Jitter.Offsets[0][i].DY, second.Jitter.Offsets[0][i].DY);
   }
   EXPECT_NE(first.Jitter.Offsets[0][0].DX, first.Jitter.Offsets[0][1].DX);
+}
+
+// A re-roll takes Random() * A * 2 - A / 2 to the last bit, DX then DY entry by
+// entry, and leaves the generator after exactly those draws, whatever A is.
+TEST_F(JitterTest, OffsetsAreTheRandomSequenceScaledToTheLastBit) {
+  platform::SetReseedClock([]() -> std::uint32_t { return 99; });
+  const double amplitudes[] = {0.0,
+                               -0.0,
+                               0.4,
+                               2.0,
+                               3.7,
+                               -1.5,
+                               1e-310,
+                               1e300,
+                               0x1p-901,
+                               0x1p-899,
+                               0x1p900,
+                               0x1p901,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               INFINITY};
+  auto bits = [](double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  for (const double a : amplitudes) {
+    SCOPED_TRACE(a);
+    PunktRitaAni ani = PunktRitaAni::FromBytes(Ani(100, 100, {10, 20, -2, 30, 40, 50, 60, -1, -1}));
+    DrawOnce(ani, a, 40, 16);
+    const double after = platform::Random();
+    platform::Randomize(99);
+    for (const auto& offset : ani.Jitter.Offsets[0]) {
+      const double dx = platform::Random(), dy = platform::Random();
+      EXPECT_EQ(bits(offset.DX), bits(dx * a * 2 - a / 2));
+      EXPECT_EQ(bits(offset.DY), bits(dy * a * 2 - a / 2));
+    }
+    EXPECT_EQ(after, platform::Random());
+  }
 }
