@@ -26,6 +26,8 @@ class MonitorRecorder {
   bool ok() const { return stream_ != nullptr; }
   std::string error() const { return error_; }
   void Stop();
+  // After Stop: what was recorded, 16-bit stereo.
+  const std::vector<std::int16_t>& samples() const { return samples_; }
 
   // After Stop: the recorded frame captured at monotonic time `ns` (a straight
   // line fitted through every read's capture time), and how far the reads lay

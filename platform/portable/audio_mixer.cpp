@@ -48,10 +48,10 @@ void AudioMixer::SetVolume(AudioStream handle, int percent) {
   if (Stream* stream = Find(handle)) stream->volume = std::clamp(percent, 0, 100);
 }
 
-void AudioMixer::Play(AudioStream handle, bool restart, double heard) {
+bool AudioMixer::Play(AudioStream handle, bool restart, double heard) {
   Stream* stream = Find(handle);
-  if (!stream) return;
-  if (stream->playing && !restart && Heard(*stream, heard) < stream->frames) return;
+  if (!stream) return false;
+  if (stream->playing && !restart && Heard(*stream, heard) < stream->frames) return false;
   stream->playing = true;
   stream->anchor_stream = 0;
   stream->reported = 0;
@@ -63,6 +63,7 @@ void AudioMixer::Play(AudioStream handle, bool restart, double heard) {
     stream->anchored = false;  // Render anchors it at the first frame it mixes
     stream->cursor = 0;
   }
+  return true;
 }
 
 std::uint64_t AudioMixer::Heard(Stream& stream, double heard) {
@@ -118,6 +119,35 @@ void AudioMixer::Render(std::span<std::int16_t> out, std::span<std::int32_t> scr
     stream.cursor += n;
   }
   ClampMix(mix, out);
+}
+
+bool AudioMixer::Rewind(std::uint64_t rendered, std::uint64_t to) {
+  if (timing_ != Timing::kDevice || to >= rendered) return false;
+  // A stream mixed from its anchor on without a break has its cursor at this
+  // output frame; one still being mixed is at `rendered`.
+  const auto cursor_output = [](const Stream& s) {
+    return static_cast<std::uint64_t>(s.anchor_output) + (s.cursor - s.anchor_stream);
+  };
+  for (const Stream& stream : streams_) {
+    if (!stream.playing || !stream.anchored) continue;
+    const std::uint64_t at = cursor_output(stream);
+    if (stream.cursor >= stream.frames) {
+      if (at > to) return false;  // it ended in the frames taken back
+    } else if (at != rendered) {
+      return false;  // not mixed up to now: nothing here says where it is
+    }
+  }
+  for (Stream& stream : streams_) {
+    if (!stream.playing || !stream.anchored || stream.cursor >= stream.frames) continue;
+    if (stream.anchor_output >= static_cast<double>(to)) {
+      // First mixed in the frames taken back: Render anchors it again at `to`.
+      stream.cursor = stream.anchor_stream;
+      stream.anchored = false;
+    } else {
+      stream.cursor -= rendered - to;
+    }
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -48,8 +48,8 @@ class AudioMixer {
   void SetVolume(AudioStream stream, int percent);
   // A stream that is not playing, or whose last frame was heard, starts from its
   // first frame; a playing one is left alone unless `restart`. `heard` is the
-  // output frame being heard now.
-  void Play(AudioStream stream, bool restart, double heard);
+  // output frame being heard now. True when the stream (re)starts.
+  bool Play(AudioStream stream, bool restart, double heard);
   // Stream position in frames at output frame `heard` (fractional). With a
   // device it never goes back until the stream is restarted; with a clock it
   // follows the clock, which may be set back.
@@ -62,6 +62,17 @@ class AudioMixer {
   // play from output frame `first_frame` on. `scratch` holds at least out.size().
   void Render(std::span<std::int16_t> out, std::span<std::int32_t> scratch,
               std::uint64_t first_frame);
+
+  // Takes back the output frames from `to` up to `rendered` (the frames Render
+  // has produced so far), so that they can be rendered again from `to` on: a
+  // device whose queued audio can be overwritten lets a stream played now be
+  // heard from `to` rather than after the whole queue. Streams mixed there go
+  // back to the frame they had at `to`, so rendering again yields the same
+  // samples and positions do not move; a stream first mixed there, or played
+  // and not mixed yet, starts at `to`. Refused, changing nothing, for a clock,
+  // when `to` is not before `rendered`, or when a stream ended there (its end
+  // would have to be taken back after it may have been reported).
+  bool Rewind(std::uint64_t rendered, std::uint64_t to);
 
  private:
   struct Stream {

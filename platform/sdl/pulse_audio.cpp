@@ -2,9 +2,11 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/clock.h"
@@ -113,6 +115,11 @@ void PulseAudio::Close() {
   if (loop_) pa_threaded_mainloop_stop(loop_);
   if (stream_) {
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    if (timing_update_) {  // answered to nobody
+      pa_operation_cancel(timing_update_);
+      pa_operation_unref(timing_update_);
+      timing_update_ = nullptr;
+    }
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -202,7 +209,63 @@ void PulseAudio::SetVolume(AudioStream stream, int percent) {
 
 void PulseAudio::Play(AudioStream stream, bool restart) {
   Lock lock(loop_);
-  mixer_.Play(stream, restart, Heard());
+  if (mixer_.Play(stream, restart, Heard())) Rewrite();
+}
+
+void PulseAudio::Rewrite() {
+  // Only while the server plays along: a lost or stalled output keeps the
+  // queue as it is. The timing the server sent last may be several hundred
+  // milliseconds old, and the time interpolated from it that far off: the
+  // rewrite waits, on the loop's thread, for the read index as it is now.
+  if (!initialised_ || lost_ || stalled_ || heard_ <= 0 || !Ready(stream_) || timing_update_) {
+    return;
+  }
+  timing_update_ = pa_stream_update_timing_info(stream_, &PulseAudio::OnTiming, this);
+}
+
+void PulseAudio::OnTiming(pa_stream* stream, int success, void* userdata) {
+  auto* self = static_cast<PulseAudio*>(userdata);
+  if (self->timing_update_) {
+    pa_operation_unref(self->timing_update_);
+    self->timing_update_ = nullptr;
+  }
+  if (!success || self->lost_ || self->stalled_ || Failed(stream)) return;
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+  if (!timing || timing->read_index_corrupt || timing->write_index_corrupt || !timing->playing) {
+    return;
+  }
+  self->RewriteFrom(*timing);
+}
+
+void PulseAudio::RewriteFrom(const pa_timing_info& timing) {
+  // What the server has taken from us is in its sink already; the frames after
+  // it, and a margin for what it takes while we write, are ours to rewrite.
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  const double age_s = static_cast<double>(pa_timeval_diff(&now, &timing.timestamp)) / 1e6;
+  const double taken =
+      static_cast<double>(timing.read_index) / kBytesPerFrame + age_s * mixer_.rate();
+  const auto from = static_cast<std::uint64_t>(
+      std::ceil(taken + static_cast<double>(kRewriteMarginMs) * mixer_.rate() / 1000.0));
+  // A frame the output has already called heard stays as it was, and the
+  // server must count what we wrote as we do.
+  if (static_cast<double>(from) <= heard_ || from >= handed_) return;
+  if (static_cast<std::uint64_t>(timing.write_index) / kBytesPerFrame != handed_) return;
+  if (!mixer_.Rewind(handed_, from)) return;
+  const std::uint64_t frames = handed_ - from;
+  auto offset = -static_cast<std::int64_t>(frames * kBytesPerFrame);
+  std::uint64_t done = 0;
+  while (done < frames) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, kChunkFrames));
+    const auto out = std::span(chunk_).first(n * 2);
+    mixer_.Render(out, scratch_, from + done);
+    if (pa_stream_write(stream_, out.data(), out.size_bytes(), nullptr, offset, PA_SEEK_RELATIVE) <
+        0) {
+      return;  // the stream is failing: the next Heard hands over to the clock
+    }
+    offset = 0;
+    done += n;
+  }
 }
 
 std::uint64_t PulseAudio::Position(AudioStream stream) {

@@ -10,7 +10,11 @@
 // never ahead of what was written. When that time stands still for kStallMs the
 // playing streams report stalled; when the server, the sink or the stream goes
 // away the output hands over to the monotonic clock from the frame heard last,
-// so the show's clock does not jump. Nothing here ever waits on the server
+// so the show's clock does not jump. A stream started while the buffer is full
+// would be heard only after it: on the server's answer with its current read
+// index, the queued audio is rendered again with that stream in it from just
+// past what the server has taken, and written over the old (the music comes
+// out sample for sample as before). Nothing here ever waits on the server
 // without a time limit, so exit is never held up by a stuck server.
 
 #include <pulse/pulseaudio.h>
@@ -27,6 +31,10 @@ class PulseAudio : public AudioSystem {
  public:
   static constexpr int kBufferMs = 500;
   static constexpr int kStallMs = 2000;
+  // A stream played while the buffer is full is written over the queued audio
+  // from this far past what the server has taken from us, so that it is heard
+  // promptly rather than after the whole buffer.
+  static constexpr int kRewriteMarginMs = 40;
 
   PulseAudio() = default;
   ~PulseAudio() override;
@@ -52,6 +60,12 @@ class PulseAudio : public AudioSystem {
   void Close();
   // Output frame heard now; updates the stall and loss state. Lock held.
   double Heard();
+  // Asks for the server's current timing, on whose answer the queued audio is
+  // rendered again from shortly after what the server has taken and written
+  // over the old; nothing when anything is unclear. Lock held.
+  void Rewrite();
+  static void OnTiming(pa_stream* stream, int success, void* self);
+  void RewriteFrom(const pa_timing_info& timing);
 
   class Lock {
    public:
@@ -81,7 +95,8 @@ class PulseAudio : public AudioSystem {
   bool stalled_ = false;
   bool priority_tried_ = false;  // the writer asked for a real-time priority
   bool lost_ = false;
-  std::uint64_t lost_ns_ = 0;  // the monotonic clock's start after a loss
+  pa_operation* timing_update_ = nullptr;  // a Rewrite waits for the server's timing
+  std::uint64_t lost_ns_ = 0;              // the monotonic clock's start after a loss
 };
 
 }  // namespace platform

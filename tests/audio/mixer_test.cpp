@@ -95,6 +95,76 @@ TEST_F(MixerTest, AStreamIsHeardFromTheFrameItWasFirstMixedAt) {
   EXPECT_EQ(mixer.IsActive(s, 1600.0), kAudioPlaying);
 }
 
+// A device whose queue can be overwritten takes frames back so that a stream
+// played now is heard sooner. The music is a ramp (sample = its frame), so the
+// frames rendered again show where it was taken back to; the effect adds 1000.
+TEST(AudioMixer, RewindRendersTheTakenBackFramesAgain) {
+  struct Case {
+    const char* what;
+    std::uint64_t effect_frames;
+    std::int64_t effect_played_after;  // rendered frames before the effect's Play; -1: none
+    std::uint64_t rendered, to;
+    bool rewound;
+    std::int64_t effect_from;  // output frame where the effect is heard after; -1: not there
+  };
+  const Case cases[] = {
+      {"inside the music alone", 0, -1, 400, 250, true, -1},
+      {"a stream played and not mixed yet starts at the frame", 5000, 400, 400, 250, true, 250},
+      {"a stream first mixed there starts at the frame", 5000, 300, 400, 250, true, 250},
+      {"a stream ended before the frame is left alone", 50, 300, 400, 360, true, -1},
+      {"a stream that ended there is refused", 50, 300, 400, 320, false, -1},
+      {"nothing to take back is refused", 0, -1, 400, 400, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioMixer mixer{44100, AudioMixer::Timing::kDevice};
+    std::vector<std::int16_t> ramp;
+    for (std::int16_t i = 0; i < 2000; ++i)
+      ramp.insert(ramp.end(), {i, static_cast<std::int16_t>(-i)});
+    const AudioStream music = mixer.Add(ramp);
+    const AudioStream effect =
+        c.effect_frames ? mixer.Add(Constant(c.effect_frames, 1000, 1000)) : 0;
+    std::uint64_t handed = 0;
+    const auto render = [&](std::uint64_t frames) {
+      std::vector<std::int16_t> out(frames * 2);
+      std::vector<std::int32_t> scratch(frames * 2);
+      mixer.Render(out, scratch, handed);
+      handed += frames;
+      return out;
+    };
+    mixer.Play(music, false, 0);
+    if (c.effect_played_after >= 0) {
+      render(static_cast<std::uint64_t>(c.effect_played_after));
+      mixer.Play(effect, false, static_cast<double>(handed) - 100);
+    }
+    render(c.rendered - handed);
+    const std::uint64_t music_heard = mixer.PositionFrames(music, 240.0);
+
+    ASSERT_EQ(mixer.Rewind(c.rendered, c.to), c.rewound);
+    if (c.rewound) handed = c.to;
+    const auto again = render(c.rendered + 100 - handed);
+    for (std::size_t i = 0; i < again.size() / 2; ++i) {
+      const auto frame = static_cast<std::int64_t>(handed - again.size() / 2 + i);
+      const bool with_effect = c.effect_from >= 0 && frame >= c.effect_from &&
+                               frame < c.effect_from + static_cast<std::int64_t>(c.effect_frames);
+      ASSERT_EQ(again[2 * i], frame + (with_effect ? 1000 : 0)) << "output frame " << frame;
+      ASSERT_EQ(again[2 * i + 1], -frame + (with_effect ? 1000 : 0)) << "output frame " << frame;
+    }
+    EXPECT_EQ(mixer.PositionFrames(music, 240.0), music_heard) << "the music's position moved";
+    EXPECT_EQ(mixer.PositionFrames(music, 480.0), 480u);
+    if (c.effect_from >= 0) {
+      EXPECT_EQ(mixer.PositionFrames(effect, static_cast<double>(c.effect_from) + 10), 10u);
+    }
+  }
+}
+
+TEST(AudioMixer, RewindIsRefusedByAClockOutput) {
+  AudioMixer mixer;  // nothing is mixed, so nothing can be taken back
+  const AudioStream s = mixer.Add(Constant(1000, 1, 1));
+  mixer.Play(s, false, 0);
+  EXPECT_FALSE(mixer.Rewind(500, 100));
+}
+
 TEST(AudioMixer, PlayWithoutRestartKeepsThePosition) {
   AudioMixer mixer;  // a clock output: heard from the moment of Play
   const AudioStream s = mixer.Add(Constant(44100, 1, 1));

@@ -1,20 +1,28 @@
 // The libpulse output on a private sound server (run inside pulse-session.sh or
 // pipewire-session.sh, one test per server, as some of them stop the server):
 // the position follows real time, a suspended sink makes the stream stall, a
-// lost sink or server hands over to the monotonic clock without a jump, and
-// closing never waits on the server.
+// lost sink or server hands over to the monotonic clock without a jump,
+// closing never waits on the server, and an effect played over a full buffer of
+// music is heard promptly.
 #include "platform/sdl/pulse_audio.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "bench/monitor_recorder.h"
 #include "platform/clock.h"
+#include "platform/portable/audio_mixer.h"
 #include "platform/resources.h"
 
 namespace platform {
@@ -130,6 +138,79 @@ TEST_F(PulseAudioTest, ALostOutputHandsOverToTheClockWithoutAJump) {
   const double closing = NowMs();
   audio_.reset();
   EXPECT_LT(NowMs() - closing, 1000);
+}
+
+std::vector<std::uint8_t> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first frame from `from` on whose left or right sample reaches `level`.
+std::optional<std::size_t> FirstAbove(const std::vector<std::int16_t>& frames, std::size_t from,
+                                      int level) {
+  for (std::size_t i = from * 2; i < frames.size(); ++i) {
+    if (std::abs(frames[i]) >= level) return i / 2;
+  }
+  return std::nullopt;
+}
+
+// The show's bleat at a cue, over music whose buffer is full: it is heard about
+// when it is played, not after the buffer, by the output's own account and on
+// the sink's monitor. The music, a steady tone below the threshold, shows the
+// bleat's onset as the first louder sample.
+TEST_F(PulseAudioTest, AnEffectPlayedOverTheMusicIsHeardPromptly) {
+  constexpr int kRate = 44100;
+  const auto bleat_bytes = ReadFile(BLEAT_FILE);
+  const AudioStream bleat = audio_->CreateStream(bleat_bytes);
+  ASSERT_NE(bleat, 0u) << BLEAT_FILE;
+  // Where the bleat itself first reaches the threshold above the music: the
+  // recorded onset less this is where its first frame was heard.
+  const auto bleat_frames = DecodeStream(bleat_bytes, kRate);
+  ASSERT_TRUE(bleat_frames);
+  constexpr int kMusicPeak = 8300;  // the tone at -6 dB, at half volume
+  constexpr int kLevel = 12000;
+  const auto own_onset = FirstAbove(*bleat_frames, 0, kLevel - kMusicPeak);
+  ASSERT_TRUE(own_onset);
+
+  bench::MonitorRecorder recorder(Sink() + ".monitor", kRate);
+  ASSERT_TRUE(recorder.ok()) << recorder.error();
+  audio_->SetVolume(music_, 50);
+  PlayAndWaitHeard();
+  // The buffer is full of music, and the null sink has settled its latency.
+  SleepMs(2000);
+  const double music_before = PositionMs();
+  const std::uint64_t played_ns = MonotonicNanos();
+  audio_->Play(bleat, false);
+  const double played = NowMs();
+  while (audio_->Position(bleat) == 0 && NowMs() - played < 3000) SleepMs(1);
+  const double own_latency = NowMs() - played;
+  // The music's position went on with the time: rewriting the buffer moved
+  // nothing the listener had been told.
+  EXPECT_NEAR(PositionMs() - music_before, NowMs() - played, 60);
+  SleepMs(1500);
+  recorder.Stop();
+
+  const auto& recorded = recorder.samples();
+  const double play_frame = recorder.FrameAt(played_ns);
+  ASSERT_GT(play_frame, kRate / 2) << "the recording started late";
+  // Nothing louder than the music before the bleat was played.
+  const auto early = FirstAbove(recorded, 0, kLevel);
+  ASSERT_TRUE(early) << "the bleat was never recorded";
+  const double monitor_latency =
+      (static_cast<double>(*early - *own_onset) - play_frame) * 1000.0 / kRate;
+  std::printf("bleat heard after %.1f ms by the output, %.1f ms on the monitor\n", own_latency,
+              monitor_latency);
+  if (const char* raw = std::getenv("VOSTREL_RECORDING")) {
+    std::ofstream(raw, std::ios::binary)
+        .write(reinterpret_cast<const char*>(recorded.data()),
+               static_cast<std::streamsize>(recorded.size() * sizeof(recorded[0])));
+  }
+  // Generous for a loaded machine; the whole buffer is 500 ms. The monitor
+  // records what the sink takes; the output's own account adds the sink's
+  // latency (some 80 ms on PipeWire), which no rewriting of ours can shorten.
+  EXPECT_LT(monitor_latency, 100);
+  EXPECT_LT(own_latency, 200);
+  EXPECT_GT(monitor_latency, -20) << "louder than the music before the bleat";
 }
 
 }  // namespace
