@@ -193,11 +193,11 @@ TEST_F(PulseAudioTest, AnEffectPlayedOverTheMusicIsHeardPromptly) {
   const auto& recorded = recorder.samples();
   const double play_frame = recorder.FrameAt(played_ns);
   ASSERT_GT(play_frame, kRate / 2) << "the recording started late";
-  // Nothing louder than the music before the bleat was played.
-  const auto early = FirstAbove(recorded, 0, kLevel);
-  ASSERT_TRUE(early) << "the bleat was never recorded";
+  // The first sample louder than the music (checked below not to come before the Play).
+  const auto onset = FirstAbove(recorded, 0, kLevel);
+  ASSERT_TRUE(onset) << "the bleat was never recorded";
   const double monitor_latency =
-      (static_cast<double>(*early - *own_onset) - play_frame) * 1000.0 / kRate;
+      (static_cast<double>(*onset - *own_onset) - play_frame) * 1000.0 / kRate;
   std::printf("bleat heard after %.1f ms by the output, %.1f ms on the monitor\n", own_latency,
               monitor_latency);
   if (const char* raw = std::getenv("VOSTREL_RECORDING")) {
