@@ -119,6 +119,12 @@ std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes) {
     if (!Convert(handle, input, pending, ACM_STREAMCONVERTF_BLOCKALIGN, output, samples, taken)) {
       return std::nullopt;
     }
+    if (taken == 0 && fresh == 0) {
+      // A full buffer the codec takes nothing of (damage it cannot get past):
+      // drop a frame's worth and go on, so a damaged file ends instead of hanging.
+      if (last) break;
+      taken = std::min<DWORD>(pending, static_cast<DWORD>(layout->frameBytes));
+    }
     std::memmove(input.data(), input.data() + taken, pending - taken);
     pending -= taken;
     if (last && taken == 0) break;
