@@ -70,8 +70,13 @@ wait_for "pipewire-pulse" pactl info
 pactl load-module module-null-sink sink_name="$VOSTREL_SINK" \
   rate=44100 channels=2 channel_map=front-left,front-right >/dev/null
 wait_for "the null sink" bash -c "pactl list short sinks | grep -q '$VOSTREL_SINK'"
-pactl set-default-sink "$VOSTREL_SINK"
-wait_for "the default sink" bash -c "pactl get-default-sink | grep -qx '$VOSTREL_SINK'"
+# The clients go to the null sink by name as well: without a working session
+# manager (as in a minimal root) pipewire-pulse answers "Not supported" to
+# set-default-sink, and a client would then find no default sink.
+export PULSE_SINK=$VOSTREL_SINK
+if pactl set-default-sink "$VOSTREL_SINK" 2>/dev/null; then
+  wait_for "the default sink" bash -c "pactl get-default-sink | grep -qx '$VOSTREL_SINK'"
+fi
 export VOSTREL_SOUND_SERVER_PID=${pids[3]}
 
 "$@" &
