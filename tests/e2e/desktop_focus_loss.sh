@@ -2,11 +2,7 @@
 # Another window over the fullscreen show takes the focus: the show stays on the
 # screen, in its mode, and keeps drawing.
 source "$(dirname "$0")/dialog_lib.sh"
-start_vostrel
-w=$(dialog_window)
-press "$w" Return
-show=$(window_titled "$SHOW_TITLE") || fail "no show window"
-await_screen_size 1024x768 || fail "screen is $(screen_size) during the show"
+start_fullscreen_show
 sleep 1
 xmessage -geometry +40+40 "over the show" &
 other=$!

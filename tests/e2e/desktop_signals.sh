@@ -17,11 +17,7 @@ kill -TERM "$pid"
 show_was_seen && fail "a show window appeared after SIGTERM with the drop-down open"
 
 for signal in HUP QUIT; do
-  start_vostrel
-  w=$(dialog_window)
-  press "$w" Return
-  window_titled "$SHOW_TITLE" >/dev/null || fail "no show window"
-  await_screen_size 1024x768 || fail "screen is $(screen_size) during the show"
+  start_fullscreen_show
   sleep 0.5
   kill -"$signal" "$pid"
   [ "$(exit_code)" = 0 ] || fail "exit code not 0 after SIG$signal in the show"

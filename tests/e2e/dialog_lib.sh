@@ -132,3 +132,15 @@ await_screen_size() {
   done
   return 1
 }
+
+# Starts the program, presses Enter in its dialog and waits for the fullscreen
+# show at the preselected 1024x768; sets $show to its window. (Not for a command
+# substitution: $pid must reach the caller.)
+start_fullscreen_show() {
+  local w
+  start_vostrel
+  w=$(dialog_window)
+  press "$w" Return
+  show=$(window_titled "$SHOW_TITLE") || fail "no show window"
+  await_screen_size 1024x768 || fail "screen is $(screen_size) during the show"
+}
