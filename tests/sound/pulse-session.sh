@@ -20,7 +20,20 @@ server_pid=""
 command_pid=""
 cleanup() {
   [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  if [ -n "$server_pid" ]; then
+    if kill "$server_pid" 2>/dev/null; then
+      wait "$server_pid" 2>/dev/null || true
+    else
+      server_status=0
+      wait "$server_pid" 2>/dev/null || server_status=$?
+      # It ended before we stopped it, and not by a test's kill -9: what it
+      # said is the only clue to why.
+      if [ "$server_status" != 137 ]; then
+        echo "PulseAudio ended by itself (status $server_status); the end of its log:" >&2
+        tail -n 40 "$workdir/server.log" >&2
+      fi
+    fi
+  fi
   rm -rf "$workdir"
 }
 trap cleanup EXIT
