@@ -40,6 +40,11 @@ export VOSTREL_SINK=vostrel_test
 export VOSTREL_SOUND_SERVER=pipewire
 unset PIPEWIRE_REMOTE
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
+# No Bluetooth in a test session: its monitor wants logind's seat, and where
+# there is no logind (a container, a chroot) the session manager gives up at
+# start, leaving no default sink and no stream linked.
+mkdir -p "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
+echo 'bluez_monitor.enabled = false' >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/60-no-bluetooth.lua"
 
 start() {  # NAME COMMAND...: in the background, logged
   local name=$1
