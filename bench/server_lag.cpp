@@ -74,6 +74,9 @@ std::string ServerLag::Report(const char* output, bool paced, long frames, doubl
   std::vector<double> heard_lag, monitor_lag;
   const double reach = kRate * 0.25;
   for (const Shown& f : frames_) {
+    // A frame drawn at the music's start before its first frame is heard waits
+    // for the sound, by design: there is no lag to measure yet.
+    if (f.music_ms <= 0) continue;
     const auto at_monitor = recorder_->MusicFrameAt(recorder_->FrameAt(f.ns), reach);
     const auto heard = recorder_->MusicFrameAt(
         recorder_->FrameAt(f.ns - static_cast<std::uint64_t>(sink_latency_ms_ * 1e6)), reach);
@@ -98,10 +101,10 @@ std::string ServerLag::Report(const char* output, bool paced, long frames, doubl
   std::snprintf(
       line, sizeof line,
       "%s, %s output, %s: dropouts %d (%.0f ms); picture behind heard sound mean %+.1f / "
-      "p95 %+.1f / max %+.1f ms; at monitor mean %+.1f ms; sink latency %.0f ms",
+      "p5 %+.1f / p95 %+.1f / max %+.1f ms; at monitor mean %+.1f ms; sink latency %.0f ms",
       std::getenv("VOSTREL_SOUND_SERVER") ? std::getenv("VOSTREL_SOUND_SERVER") : "server", output,
       paced ? "60 fps" : "unthrottled", recorder_->silent_runs(), recorder_->silent_ms(),
-      heard.mean, heard.p99, heard.max, monitor.mean, sink_latency_ms_);
+      heard.mean, heard.min, heard.p99, heard.max, monitor.mean, sink_latency_ms_);
   return line;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "platform/clock.h"
@@ -174,19 +175,37 @@ double PulseAudio::Heard() {
   }
   if (lost_) return heard_ + static_cast<double>(now - lost_ns_) * mixer_.rate() / 1e9;
 
-  pa_usec_t usec = 0;
-  if (pa_stream_get_time(stream_, &usec) == 0) {
-    // Never past what was written: a server that stopped answering must not
-    // look like one that plays on.
-    const double heard =
-        std::min(static_cast<double>(usec) * mixer_.rate() / 1e6, static_cast<double>(handed_));
-    if (heard > heard_) {
-      heard_ = heard;
+  if (const auto heard = HeardFromTiming()) {
+    if (*heard > heard_) {
+      heard_ = *heard;
       progress_ns_ = now;
     }
   }
   stalled_ = now - progress_ns_ > static_cast<std::uint64_t>(kStallMs) * 1'000'000;
   return heard_;
+}
+
+std::optional<double> PulseAudio::HeardFromTiming() const {
+  // The frame being played is the server's read index less what its sink
+  // holds, moved on by the time since the report only while the stream plays.
+  // libpulse's own interpolation runs on while the stream waits for the sink to
+  // take its first frames (a second and more on a sink that rendered ahead),
+  // and its time then stands still until the sound catches up: the picture
+  // would run ahead by the whole queue and then freeze.
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+  if (!timing || timing->read_index_corrupt) return std::nullopt;
+  const double rate = mixer_.rate();
+  double heard = static_cast<double>(timing->read_index) / kBytesPerFrame -
+                 static_cast<double>(timing->sink_usec) * rate / 1e6;
+  if (timing->playing) {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    const double age_us = static_cast<double>(pa_timeval_diff(&now, &timing->timestamp));
+    heard += (pa_timeval_cmp(&now, &timing->timestamp) >= 0 ? age_us : -age_us) * rate / 1e6;
+  }
+  // Never past what was written: a server that stopped answering must not
+  // look like one that plays on.
+  return std::clamp(heard, 0.0, static_cast<double>(handed_));
 }
 
 bool PulseAudio::lost() {

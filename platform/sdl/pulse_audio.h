@@ -20,6 +20,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/audio.h"
@@ -60,6 +61,8 @@ class PulseAudio : public AudioSystem {
   void Close();
   // Output frame heard now; updates the stall and loss state. Lock held.
   double Heard();
+  // The frame being heard by the server's last timing report; nothing without one.
+  std::optional<double> HeardFromTiming() const;
   // Asks for the server's current timing, on whose answer the queued audio is
   // rendered again from shortly after what the server has taken and written
   // over the old; nothing when anything is unclear. Lock held.
