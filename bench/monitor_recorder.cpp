@@ -167,12 +167,31 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
     const std::ptrdiff_t to = offset ? k + *offset + kNear : std::min(kFirst, music_frames);
     double best = 0;
     std::ptrdiff_t best_m = -1;
+    std::vector<std::pair<std::ptrdiff_t, double>> peaks;
     for (std::ptrdiff_t m = std::max<std::ptrdiff_t>(from, 0);
          m <= to && m + kWindow <= music_frames; ++m) {
       const double c = correlate(k, m);
+      if (!offset) peaks.emplace_back(m, c);
       if (c > best) best = c, best_m = m;
     }
     if (best_m < 0) continue;
+    // The first window is searched for in the music's first seconds, where a
+    // repeated bar correlates as well as the one that played: the recording
+    // starts before the music, so the earliest of the equal peaks is the one.
+    auto coefficient = [&](std::ptrdiff_t m, double c) {
+      double me = 0;
+      for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2)
+        me += double(music[m * 2 + i]) * music[m * 2 + i];
+      return c / std::sqrt(me * energy(k) + 1);
+    };
+    const double best_coefficient = peaks.empty() ? 0 : coefficient(best_m, best);
+    for (const auto& [m, c] : peaks) {
+      if (c >= 0.5 * best && coefficient(m, c) >= 0.98 * best_coefficient) {
+        best_m = m;
+        best = c;
+        break;
+      }
+    }
     // Only a clear peak places the window: its correlation coefficient.
     double me = 0;
     for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2)
@@ -180,6 +199,23 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
     if (best / std::sqrt(me * energy(k) + 1) < 0.8) continue;
     offset = best_m - k;
     matches_.emplace_back(static_cast<std::size_t>(k), static_cast<std::size_t>(best_m));
+  }
+  // Music that repeats itself within the search (a beat, a held tone) now and
+  // then puts a window's peak a period away, where the recording never went:
+  // the offset only steps at a dropout, so a window whose offset differs from
+  // the median of its neighbours' takes theirs.
+  constexpr std::ptrdiff_t kNeighbours = 5, kTolerance = 88;  // 0.5 s either side; 2 ms
+  std::vector<std::ptrdiff_t> offsets;
+  for (const auto& [k, m] : matches_) offsets.push_back(std::ptrdiff_t(m) - std::ptrdiff_t(k));
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(offsets.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    std::vector<std::ptrdiff_t> near(offsets.begin() + std::max<std::ptrdiff_t>(0, i - kNeighbours),
+                                     offsets.begin() + std::min(n, i + kNeighbours + 1));
+    std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+    const std::ptrdiff_t median = near[near.size() / 2];
+    if (std::abs(offsets[i] - median) > kTolerance) {
+      matches_[i].second = static_cast<std::size_t>(std::ptrdiff_t(matches_[i].first) + median);
+    }
   }
 }
 
