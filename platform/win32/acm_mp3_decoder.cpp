@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/portable/mp3_decoder.h"
-#include "platform/win32/mp3_frames.h"
+#include "platform/portable/mp3_frames.h"
 #include "platform/win32/win32.h"
 
 namespace platform {
@@ -149,6 +149,11 @@ std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes) {
                 result.samples.begin());
   }
   return result;
+}
+
+// The codec is handed the whole file at once here: the music is decoded whole.
+std::unique_ptr<FrameDecoder> OpenMp3Frames(std::span<const std::uint8_t> /*bytes*/, int /*rate*/) {
+  return nullptr;
 }
 
 }  // namespace platform
