@@ -1,6 +1,11 @@
 #include "platform/portable/decode_ahead.h"
 
 #include <algorithm>
+#include <mutex>
+
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 namespace platform {
 namespace {
@@ -10,6 +15,32 @@ namespace {
 constexpr std::uint64_t kStepFrames = 2048;
 
 }  // namespace
+
+#if defined(__linux__)
+struct DecoderMutex::Impl {
+  pthread_mutex_t mutex;
+};
+
+DecoderMutex::DecoderMutex() : impl_(std::make_unique<Impl>()) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
+  pthread_mutex_init(&impl_->mutex, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+DecoderMutex::~DecoderMutex() { pthread_mutex_destroy(&impl_->mutex); }
+void DecoderMutex::lock() { pthread_mutex_lock(&impl_->mutex); }
+void DecoderMutex::unlock() { pthread_mutex_unlock(&impl_->mutex); }
+#else
+struct DecoderMutex::Impl {
+  std::mutex mutex;
+};
+
+DecoderMutex::DecoderMutex() : impl_(std::make_unique<Impl>()) {}
+DecoderMutex::~DecoderMutex() = default;
+void DecoderMutex::lock() { impl_->mutex.lock(); }
+void DecoderMutex::unlock() { impl_->mutex.unlock(); }
+#endif
 
 DecodeAhead::DecodeAhead(std::unique_ptr<FrameDecoder> decoder, std::size_t capacity,
                          std::size_t keep)

@@ -14,12 +14,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
 
 namespace platform {
+
+// The lock over the decoder. Where the system offers it (Linux), it lends its
+// holder the priority of a waiter: an output thread of real-time priority that
+// has to take the decoder over is then never kept waiting by a decoder thread
+// that a busy machine preempted in the middle of a step.
+class DecoderMutex {
+ public:
+  DecoderMutex();
+  ~DecoderMutex();
+  DecoderMutex(const DecoderMutex&) = delete;
+  DecoderMutex& operator=(const DecoderMutex&) = delete;
+  void lock();
+  void unlock();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // A stream's frames in order, as interleaved 16-bit stereo at the output rate.
 class FrameDecoder {
@@ -82,7 +99,7 @@ class DecodeAhead {
   const std::size_t keep_;
   std::vector<std::int16_t> ring_;  // frame f at f % capacity_
 
-  std::mutex decode_mutex_;               // who decodes: the thread, or a reader that caught up
+  DecoderMutex decode_mutex_;             // who decodes: the thread, or a reader that caught up
   std::atomic<std::uint64_t> written_;    // frames decoded since the (re)start
   std::atomic<std::uint64_t> read_from_;  // the start of the furthest read
   std::atomic<std::uint32_t> wake_{0};    // bumped to wake the thread
