@@ -50,7 +50,9 @@ std::vector<std::int16_t> ReadOn(DecodeAhead& ahead, std::uint64_t first,
   return out;
 }
 
-TEST(DecodeAhead, GivesTheWholeDecodeAcrossRingBordersRefillsAndDamage) {
+// Streams `bytes` through rings of several sizes, in reads of several sizes,
+// and compares every sample with the whole decode.
+void ExpectTheWholeDecode(const std::vector<std::uint8_t>& bytes) {
   struct Ring {
     std::size_t capacity, keep;
     std::vector<std::size_t> reads;
@@ -62,32 +64,44 @@ TEST(DecodeAhead, GivesTheWholeDecodeAcrossRingBordersRefillsAndDamage) {
       {5000, 0, {1, 1152, 2311}},
       {kAheadFrames, kRate, {4096}},
   };
-  struct Source {
+  const auto whole = DecodeStream(bytes, kRate);
+  ASSERT_TRUE(whole);
+  for (const Ring& ring : rings) {
+    SCOPED_TRACE(testing::Message() << "ring of " << ring.capacity);
+    auto decoder = OpenMp3Frames(bytes, kRate);
+    ASSERT_TRUE(decoder);
+    DecodeAhead ahead(std::move(decoder), ring.capacity, ring.keep);
+    ASSERT_EQ(ahead.frames(), std::uint64_t{TONE_FRAMES});
+    const std::vector<std::int16_t> streamed = ReadOn(ahead, 0, ring.reads);
+    ASSERT_EQ(streamed.size(), whole->size());
+    EXPECT_TRUE(streamed == *whole)
+        << "first difference at sample "
+        << std::mismatch(streamed.begin(), streamed.end(), whole->begin()).first - streamed.begin();
+  }
+}
+
+TEST(DecodeAhead, GivesTheWholeDecodeAcrossRingBordersAndRefills) {
+  ExpectTheWholeDecode(Bytes(FindResource("MP3_TONE")));
+}
+
+// Past damage the decoder resyncs and keeps the stream's length, the same
+// whole or ahead. (libmpg123's; the Windows codec's whole decode may come out
+// shorter, where the stream keeps the length its header gives.)
+TEST(DecodeAhead, GivesTheWholeDecodePastDamage) {
+  struct Damage {
     const char* name;
-    std::vector<std::uint8_t> bytes;
+    double at;
+    std::size_t bytes;
+    std::uint8_t fill;
   };
-  const Source sources[] = {
-      {"clean", Bytes(FindResource("MP3_TONE"))},
-      {"zeroed stretch", Damaged(1.0 / 3, 2000, 0x00)},
-      {"false frame syncs", Damaged(0.5, 700, 0xFF)},
-      {"damage in the last frames", Damaged(0.995, 300, 0x00)},
+  const Damage cases[] = {
+      {"zeroed stretch", 1.0 / 3, 2000, 0x00},
+      {"false frame syncs", 0.5, 700, 0xFF},
+      {"damage in the last frames", 0.995, 300, 0x00},
   };
-  for (const Source& source : sources) {
-    const auto whole = DecodeStream(source.bytes, kRate);
-    ASSERT_TRUE(whole) << source.name;
-    for (const Ring& ring : rings) {
-      SCOPED_TRACE(testing::Message() << source.name << ", ring of " << ring.capacity);
-      auto decoder = OpenMp3Frames(source.bytes, kRate);
-      ASSERT_TRUE(decoder);
-      DecodeAhead ahead(std::move(decoder), ring.capacity, ring.keep);
-      ASSERT_EQ(ahead.frames(), std::uint64_t{TONE_FRAMES});
-      const std::vector<std::int16_t> streamed = ReadOn(ahead, 0, ring.reads);
-      ASSERT_EQ(streamed.size(), whole->size());
-      EXPECT_TRUE(streamed == *whole)
-          << "first difference at sample "
-          << std::mismatch(streamed.begin(), streamed.end(), whole->begin()).first -
-                 streamed.begin();
-    }
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.name);
+    ExpectTheWholeDecode(Damaged(d.at, d.bytes, d.fill));
   }
 }
 
