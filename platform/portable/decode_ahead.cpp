@@ -43,7 +43,7 @@ void DecoderMutex::unlock() { impl_->mutex.unlock(); }
 #endif
 
 DecodeAhead::DecodeAhead(std::unique_ptr<FrameDecoder> decoder, std::size_t capacity,
-                         std::size_t keep)
+                         std::size_t keep, bool thread)
     : decoder_(std::move(decoder)),
       frames_(decoder_->frames()),
       capacity_(std::max<std::size_t>(capacity, 2)),
@@ -51,13 +51,13 @@ DecodeAhead::DecodeAhead(std::unique_ptr<FrameDecoder> decoder, std::size_t capa
       ring_(capacity_ * 2),
       written_(0),
       read_from_(0) {
-  thread_ = std::thread([this] { Run(); });
+  if (thread) thread_ = std::thread([this] { Run(); });
 }
 
 DecodeAhead::~DecodeAhead() {
   stop_.store(true);
   Wake();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 std::uint64_t DecodeAhead::Limit() const {

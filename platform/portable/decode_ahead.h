@@ -61,8 +61,10 @@ class DecodeAhead {
 
   // `capacity` frames of ring; the `keep` frames before the furthest read are
   // not overwritten (at most half the ring). A Read gives at most
-  // capacity - keep frames.
-  DecodeAhead(std::unique_ptr<FrameDecoder> decoder, std::size_t capacity, std::size_t keep);
+  // capacity - keep frames. Without `thread` every frame is decoded by the
+  // reader, as by a reader whose thread never gets to run.
+  DecodeAhead(std::unique_ptr<FrameDecoder> decoder, std::size_t capacity, std::size_t keep,
+              bool thread = true);
   ~DecodeAhead();  // stops the thread and waits for it
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;

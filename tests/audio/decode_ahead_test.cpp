@@ -56,21 +56,25 @@ void ExpectTheWholeDecode(const std::vector<std::uint8_t>& bytes) {
   struct Ring {
     std::size_t capacity, keep;
     std::vector<std::size_t> reads;
+    bool thread = true;
   };
   // A ring smaller than an MPEG frame's worth of reads, odd sizes that split
-  // frames, and the size the outputs use.
+  // frames, the size the outputs use, and a thread that never runs (every
+  // frame decoded by the reader).
   const Ring rings[] = {
       {3000, 1000, {1000}},
       {5000, 0, {1, 1152, 2311}},
       {kAheadFrames, kRate, {4096}},
+      {kAheadFrames, kRate, {1024, 4096}, false},
   };
   const auto whole = DecodeStream(bytes, kRate);
   ASSERT_TRUE(whole);
   for (const Ring& ring : rings) {
-    SCOPED_TRACE(testing::Message() << "ring of " << ring.capacity);
+    SCOPED_TRACE(testing::Message()
+                 << "ring of " << ring.capacity << (ring.thread ? "" : ", its thread starved"));
     auto decoder = OpenMp3Frames(bytes, kRate);
     ASSERT_TRUE(decoder);
-    DecodeAhead ahead(std::move(decoder), ring.capacity, ring.keep);
+    DecodeAhead ahead(std::move(decoder), ring.capacity, ring.keep, ring.thread);
     ASSERT_EQ(ahead.frames(), std::uint64_t{TONE_FRAMES});
     const std::vector<std::int16_t> streamed = ReadOn(ahead, 0, ring.reads);
     ASSERT_EQ(streamed.size(), whole->size());
