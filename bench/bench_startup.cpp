@@ -1,9 +1,10 @@
 // bench_startup: what the show costs before its first frame.
 //
-// DemoInit (GL state, twelve animations, the MP3 decode, the audio start) on an
-// offscreen 1024 x 768 context, next to the MP3 decode alone, interleaved over
-// several runs. Then the time from spawning the show to its first swapped frame,
-// next to the same for an empty window (bench_show_window, a child process).
+// DemoInit (GL state, twelve animations, the music opened to be decoded ahead,
+// the audio start) on an offscreen 1024 x 768 context, next to the whole MP3
+// decode alone, interleaved over several runs. Then the time from spawning the
+// show to its first swapped frame, next to the same for an empty window
+// (bench_show_window, a child process).
 // Without a sound device the audio layer starts its silent output
 // (SDL_AUDIODRIVER=dummy is set unless the caller set a driver).
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "platform/portable/mp3_decoder.h"
 #include "platform/portable/wav_decoder.h"
@@ -25,6 +26,35 @@ std::optional<std::vector<std::int16_t>> DecodeStream(std::span<const std::uint8
   std::optional<Pcm> pcm = LooksLikeWav(bytes) ? DecodeWav(bytes) : DecodeMp3(bytes);
   if (!pcm) return std::nullopt;
   return ToOutputFormat(std::move(*pcm), rate);
+}
+
+std::optional<StreamSource> OpenStream(std::span<const std::uint8_t> bytes, int rate) {
+  StreamSource source;
+  if (!LooksLikeWav(bytes)) {
+    if (auto decoder = OpenMp3Frames(bytes, rate)) {
+      try {
+        source.ahead = std::make_unique<DecodeAhead>(std::move(decoder), kAheadFrames,
+                                                     static_cast<std::size_t>(kKeepSeconds * rate));
+        return source;
+      } catch (const std::system_error&) {
+        // No thread to be had: decoded whole, as below.
+      }
+    }
+  }
+  auto frames = DecodeStream(bytes, rate);
+  if (!frames) return std::nullopt;
+  source.whole = std::move(*frames);
+  return source;
+}
+
+AudioStream AudioMixer::AddSource(StreamSource source) {
+  if (!source.ahead) return Add(std::move(source.whole));
+  if (source.ahead->frames() == 0) return 0;
+  Stream stream;
+  stream.frames = source.ahead->frames();
+  stream.ahead = std::move(source.ahead);
+  streams_.push_back(std::move(stream));
+  return static_cast<AudioStream>(streams_.size());
 }
 
 AudioStream AudioMixer::Add(std::vector<std::int16_t> frames) {
@@ -62,6 +92,8 @@ bool AudioMixer::Play(AudioStream handle, bool restart, double heard) {
   } else {
     stream->anchored = false;  // Render anchors it at the first frame it mixes
     stream->cursor = 0;
+    // Decoded ahead past its start: the decoder starts again (not in Render).
+    if (stream->ahead && !stream->ahead->Keeps(0)) stream->ahead->Restart();
   }
   return true;
 }
@@ -113,12 +145,30 @@ void AudioMixer::Render(std::span<std::int16_t> out, std::span<std::int32_t> scr
     }
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(frames, stream.frames - stream.cursor));
-    MixInto(mix.first(n * 2),
-            std::span(stream.samples).subspan(static_cast<std::size_t>(stream.cursor) * 2, n * 2),
-            stream.volume);
+    MixStream(stream, mix, n);
     stream.cursor += n;
   }
   ClampMix(mix, out);
+}
+
+void AudioMixer::MixStream(Stream& stream, std::span<std::int32_t> mix, std::size_t frames) {
+  if (!stream.ahead) {
+    MixInto(
+        mix.first(frames * 2),
+        std::span(stream.samples).subspan(static_cast<std::size_t>(stream.cursor) * 2, frames * 2),
+        stream.volume);
+    return;
+  }
+  std::size_t done = 0;
+  while (done < frames) {
+    const DecodeAhead::Frames read = stream.ahead->Read(stream.cursor + done, frames - done);
+    const std::size_t samples = read.first.size() + read.second.size();
+    if (samples == 0) break;  // past the stream's end, which Render never asks for
+    MixInto(mix.subspan(done * 2, read.first.size()), read.first, stream.volume);
+    MixInto(mix.subspan(done * 2 + read.first.size(), read.second.size()), read.second,
+            stream.volume);
+    done += samples / 2;
+  }
 }
 
 bool AudioMixer::Rewind(std::uint64_t rendered, std::uint64_t to) {
@@ -135,6 +185,11 @@ bool AudioMixer::Rewind(std::uint64_t rendered, std::uint64_t to) {
       if (at > to) return false;  // it ended in the frames taken back
     } else if (at != rendered) {
       return false;  // not mixed up to now: nothing here says where it is
+    } else if (stream.ahead) {
+      const std::uint64_t back = stream.anchor_output >= static_cast<double>(to)
+                                     ? stream.anchor_stream
+                                     : stream.cursor - (rendered - to);
+      if (!stream.ahead->Keeps(back)) return false;  // no longer in its ring
     }
   }
   for (Stream& stream : streams_) {

@@ -8,11 +8,13 @@
 // lock, the others are used from one thread). Render allocates nothing.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/portable/decode_ahead.h"
 
 namespace platform {
 
@@ -27,6 +29,22 @@ void ClampMix(std::span<const std::int32_t> mix, std::span<std::int16_t> out);
 // bytes are neither or are damaged.
 std::optional<std::vector<std::int16_t>> DecodeStream(std::span<const std::uint8_t> bytes,
                                                       int rate);
+
+// A stream's frames at the output rate: music decoded ahead of the output as it
+// plays (see OpenMp3Frames), anything else (the short WAV sounds, or an MP3
+// whose length its header does not give) decoded whole by DecodeStream.
+struct StreamSource {
+  std::vector<std::int16_t> whole;
+  std::unique_ptr<DecodeAhead> ahead;
+};
+// Nothing when the bytes are neither MP3 nor PCM WAV, or are damaged.
+std::optional<StreamSource> OpenStream(std::span<const std::uint8_t> bytes, int rate);
+
+// The ring of a stream decoded ahead: about 3 s at 44.1 kHz, of which the last
+// second played stays, for an output that rewrites what it queued (the sound
+// server's output takes back up to about half a second).
+constexpr std::size_t kAheadFrames = std::size_t{1} << 17;
+constexpr double kKeepSeconds = 1.0;
 
 class AudioMixer {
  public:
@@ -44,6 +62,8 @@ class AudioMixer {
 
   // `frames` come from DecodeStream at this mixer's rate.
   AudioStream Add(std::vector<std::int16_t> frames);
+  // A source from OpenStream at this mixer's rate.
+  AudioStream AddSource(StreamSource source);
 
   void SetVolume(AudioStream stream, int percent);
   // A stream that is not playing, or whose last frame was heard, starts from its
@@ -70,13 +90,15 @@ class AudioMixer {
   // back to the frame they had at `to`, so rendering again yields the same
   // samples and positions do not move; a stream first mixed there, or played
   // and not mixed yet, starts at `to`. Refused, changing nothing, for a clock,
-  // when `to` is not before `rendered`, or when a stream ended there (its end
-  // would have to be taken back after it may have been reported).
+  // when `to` is not before `rendered`, when a stream ended there (its end
+  // would have to be taken back after it may have been reported), or when a
+  // stream decoded ahead no longer keeps the frames it would go back to.
   bool Rewind(std::uint64_t rendered, std::uint64_t to);
 
  private:
   struct Stream {
-    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> samples;   // decoded whole...
+    std::unique_ptr<DecodeAhead> ahead;  // ...or ahead of the output
     std::uint64_t frames = 0;
     int volume = 100;
     bool playing = false;
@@ -90,6 +112,7 @@ class AudioMixer {
   Stream* Find(AudioStream stream);
   const Stream* Find(AudioStream stream) const;
   std::uint64_t Heard(Stream& stream, double heard);
+  void MixStream(Stream& stream, std::span<std::int32_t> mix, std::size_t frames);
 
   int rate_;
   Timing timing_;

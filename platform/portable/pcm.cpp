@@ -27,6 +27,9 @@ std::optional<std::vector<std::int16_t>> ToOutputFormat(Pcm pcm, int rate) {
   cvt.len = static_cast<int>(in_bytes);
   if (SDL_ConvertAudio(&cvt) < 0) return std::nullopt;
   buffer.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(std::int16_t) / 2 * 2);
+  // The converter's working room is many times the result (about 1.3 MB for
+  // the bleat's 0.3 MB), and a stream keeps its frames for the whole show.
+  buffer.shrink_to_fit();
   return buffer;
 }
 

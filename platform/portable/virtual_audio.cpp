@@ -8,8 +8,8 @@ bool VirtualAudio::Init(int /*device*/, int rate) {
 }
 
 AudioStream VirtualAudio::CreateStream(std::span<const std::uint8_t> bytes) {
-  auto frames = DecodeStream(bytes, mixer_.rate());
-  return frames ? mixer_.Add(std::move(*frames)) : 0;
+  auto source = OpenStream(bytes, mixer_.rate());
+  return source ? mixer_.AddSource(std::move(*source)) : 0;
 }
 
 void VirtualAudio::SetVolume(AudioStream stream, int percent) { mixer_.SetVolume(stream, percent); }

@@ -215,10 +215,10 @@ bool PulseAudio::lost() {
 }
 
 AudioStream PulseAudio::CreateStream(std::span<const std::uint8_t> bytes) {
-  auto frames = DecodeStream(bytes, mixer_.rate());
-  if (!frames) return 0;
+  auto source = OpenStream(bytes, mixer_.rate());
+  if (!source) return 0;
   Lock lock(loop_);
-  return mixer_.Add(std::move(*frames));
+  return mixer_.AddSource(std::move(*source));
 }
 
 void PulseAudio::SetVolume(AudioStream stream, int percent) {

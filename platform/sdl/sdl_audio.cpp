@@ -91,10 +91,10 @@ double SdlAudio::Heard() {
 }
 
 AudioStream SdlAudio::CreateStream(std::span<const std::uint8_t> bytes) {
-  auto frames = DecodeStream(bytes, mixer_.rate());
-  if (!frames) return 0;
+  auto source = OpenStream(bytes, mixer_.rate());
+  if (!source) return 0;
   Lock lock(device_);
-  return mixer_.Add(std::move(*frames));
+  return mixer_.AddSource(std::move(*source));
 }
 
 void SdlAudio::SetVolume(AudioStream stream, int percent) {

@@ -131,10 +131,10 @@ AudioStream WaveOutAudio::CreateStream(std::span<const std::uint8_t> bytes) {
     std::lock_guard lock(mutex_);
     rate = mixer_.rate();
   }
-  auto frames = DecodeStream(bytes, rate);  // the long decode runs without the lock
-  if (!frames) return 0;
+  auto source = OpenStream(bytes, rate);  // opened (or decoded whole) without the lock
+  if (!source) return 0;
   std::lock_guard lock(mutex_);
-  return mixer_.Add(std::move(*frames));
+  return mixer_.AddSource(std::move(*source));
 }
 
 void WaveOutAudio::SetVolume(AudioStream stream, int percent) {

@@ -1,4 +1,4 @@
-#include "platform/win32/mp3_frames.h"
+#include "platform/portable/mp3_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/mp3_frames.h"
+#include "platform/portable/mp3_frames.h"
 
 namespace platform {
 namespace {
@@ -61,7 +61,11 @@ std::optional<Mp3Layout> ReadMp3Layout(std::span<const std::uint8_t> bytes) {
     layout.audioFrames = BigEndian32(bytes.data() + tag);
     tag += 4;
   }
-  if (flags & 2) tag += 4;    // stream bytes
+  if (flags & 2) {
+    if (tag + 4 > frameEnd) return layout;
+    layout.streamBytes = BigEndian32(bytes.data() + tag);
+    tag += 4;
+  }
   if (flags & 4) tag += 100;  // seek table
   if (flags & 8) tag += 4;    // quality
   // The LAME extension: a nine-character version, then at 21 twelve bits of
@@ -79,6 +83,11 @@ std::uint64_t SourceFrames(const Mp3Layout& layout) {
   const std::uint64_t added =
       static_cast<std::uint64_t>(layout.encoderDelay + layout.encoderPadding);
   return coded > added ? coded - added : 0;
+}
+
+bool HoldsWholeStream(const Mp3Layout& layout, std::span<const std::uint8_t> bytes) {
+  return layout.streamBytes > 0 && bytes.size() >= layout.firstFrame &&
+         bytes.size() - layout.firstFrame >= layout.streamBytes;
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@ struct Mp3Layout {
   int samplesPerFrame = 0;        // 1152 for MPEG-1 Layer III, 576 for MPEG-2/2.5
   bool hasInfoFrame = false;      // the first frame is the Xing/Info frame, not audio
   std::uint32_t audioFrames = 0;  // frames after the Info frame; 0 when unknown
+  std::uint32_t streamBytes = 0;  // of the frames, the Info frame's own included; 0 when unknown
   int encoderDelay = 0;
   int encoderPadding = 0;
 };
@@ -31,6 +32,10 @@ std::optional<Mp3Layout> ReadMp3Layout(std::span<const std::uint8_t> bytes);
 // The samples per channel that the encoder's source had, when the Info frame
 // says; 0 otherwise.
 std::uint64_t SourceFrames(const Mp3Layout& layout);
+
+// True when the Info frame gives the stream's size and `bytes` hold all of it
+// (a file cut short decodes to less than its Info frame says).
+bool HoldsWholeStream(const Mp3Layout& layout, std::span<const std::uint8_t> bytes);
 
 // Every standard Layer III decoder's output lags its input by this many samples.
 inline constexpr int kDecoderDelay = 529;
