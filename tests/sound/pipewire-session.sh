@@ -43,6 +43,16 @@ mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 # No Bluetooth in a test session: its monitor wants logind's seat, and where
 # there is no logind (a container, a chroot) the session manager gives up at
 # start, leaving no default sink and no stream linked.
+# VOSTREL_GRAPH_RATE=44100 runs the graph at the show's own rate: nothing is
+# resampled, so a recording of the monitor is the music sample for sample, as
+# the A/V lock's instrument needs (placed by correlation, a resampled recording
+# can be a beat off). By default the graph runs at PipeWire's 48 kHz, as on a desktop.
+if [ -n "${VOSTREL_GRAPH_RATE:-}" ]; then
+  [[ "$VOSTREL_GRAPH_RATE" =~ ^[0-9]+$ ]] || { echo "VOSTREL_GRAPH_RATE: a rate in Hz" >&2; exit 2; }
+  mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
+  printf 'context.properties = {\n  default.clock.rate = %s\n  default.clock.allowed-rates = [ %s ]\n}\n' \
+    "$VOSTREL_GRAPH_RATE" "$VOSTREL_GRAPH_RATE" >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/10-rate.conf"
+fi
 mkdir -p "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
 echo 'bluez_monitor.enabled = false' >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/60-no-bluetooth.lua"
 
