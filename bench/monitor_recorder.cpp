@@ -160,6 +160,13 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
       sum += double(samples_[k * 2 + i]) * samples_[k * 2 + i];
     return sum;
   };
+  // The correlation `c` of recording window k with music window m, as a coefficient.
+  auto coefficient = [&](std::ptrdiff_t k, std::ptrdiff_t m, double c) {
+    double me = 0;
+    for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2)
+      me += double(music[m * 2 + i]) * music[m * 2 + i];
+    return c / std::sqrt(me * energy(k) + 1);
+  };
   std::optional<std::ptrdiff_t> offset;  // music frame - recorded frame
   for (std::ptrdiff_t k = 0; k + kWindow <= frames; k += kStep) {
     if (energy(k) < 1e6 * kWindow / 1000) continue;  // too quiet to place
@@ -178,25 +185,17 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
     // The first window is searched for in the music's first seconds, where a
     // repeated bar correlates as well as the one that played: the recording
     // starts before the music, so the earliest of the equal peaks is the one.
-    auto coefficient = [&](std::ptrdiff_t m, double c) {
-      double me = 0;
-      for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2)
-        me += double(music[m * 2 + i]) * music[m * 2 + i];
-      return c / std::sqrt(me * energy(k) + 1);
-    };
-    const double best_coefficient = peaks.empty() ? 0 : coefficient(best_m, best);
+    double best_coefficient = coefficient(k, best_m, best);
     for (const auto& [m, c] : peaks) {
-      if (c >= 0.5 * best && coefficient(m, c) >= 0.98 * best_coefficient) {
+      if (c < 0.5 * best) continue;
+      if (const double r = coefficient(k, m, c); r >= 0.98 * best_coefficient) {
         best_m = m;
-        best = c;
+        best_coefficient = r;
         break;
       }
     }
-    // Only a clear peak places the window: its correlation coefficient.
-    double me = 0;
-    for (std::ptrdiff_t i = 0; i < kWindow * 2; i += 2)
-      me += double(music[best_m * 2 + i]) * music[best_m * 2 + i];
-    if (best / std::sqrt(me * energy(k) + 1) < 0.8) continue;
+    // Only a clear peak places the window.
+    if (best_coefficient < 0.8) continue;
     offset = best_m - k;
     matches_.emplace_back(static_cast<std::size_t>(k), static_cast<std::size_t>(best_m));
   }
