@@ -5,17 +5,17 @@
 // on a busy machine, and never tells what the server's latency is.
 //
 // The streams are mixed on libpulse's own thread into a buffer of kBufferMs. The
-// position heard is the server's playback time of our stream (its read index
-// less the sink's latency, interpolated between the server's timing reports),
-// never ahead of what was written. When that time stands still for kStallMs the
-// playing streams report stalled; when the server, the sink or the stream goes
-// away the output hands over to the monotonic clock from the frame heard last,
-// so the show's clock does not jump. A stream started while the buffer is full
-// would be heard only after it: on the server's answer with its current read
-// index, the queued audio is rendered again with that stream in it from just
-// past what the server has taken, and written over the old (the music comes
-// out sample for sample as before). Nothing here ever waits on the server
-// without a time limit, so exit is never held up by a stuck server.
+// position heard is taken from the server's timing report of our stream: its read
+// index less the sink's latency, moved on by the report's age only while the server
+// says the stream plays; never ahead of what was written. When that time stands still
+// for kStallMs the playing streams report stalled; when the server, the sink or the
+// stream goes away the output hands over to the monotonic clock from the frame heard
+// last, so the show's clock does not jump. A stream started while the buffer is full
+// would be heard only after it: on the server's answer with its current read index,
+// the queued audio is rendered again with that stream in it from just past what the
+// server has taken, and written over the old (the music comes out sample for sample
+// as before). Nothing here ever waits on the server without a time limit, so exit is
+// never held up by a stuck server.
 
 #include <pulse/pulseaudio.h>
 
