@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -54,6 +57,8 @@ bool PulseAudio::Init(int /*device: always the default output*/, int rate) {
   if (rate <= 0) rate = 44100;
   mixer_.set_rate(rate);
   mixer_.set_timing(AudioMixer::Timing::kDevice);
+  const char* trace = std::getenv("VOSTREL_AUDIO_TRACE");
+  trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
   if (!Connect(rate)) {
     Close();
     return false;
@@ -236,10 +241,19 @@ void PulseAudio::Rewrite() {
   // queue as it is. The timing the server sent last may be several hundred
   // milliseconds old, and the time interpolated from it that far off: the
   // rewrite waits, on the loop's thread, for the read index as it is now.
-  if (!initialised_ || lost_ || stalled_ || heard_ <= 0 || !Ready(stream_) || timing_update_) {
+  if (!initialised_ || lost_ || stalled_ || heard_ <= 0 || !Ready(stream_)) {
+    Trace("not asked: the output is not playing", nullptr);
     return;
   }
+  if (timing_update_) return;  // the answer on its way rewrites with this stream in it
+  rewrite_tries_ = 0;
+  RequestTiming();
+}
+
+void PulseAudio::RequestTiming() {
+  ++rewrite_tries_;
   timing_update_ = pa_stream_update_timing_info(stream_, &PulseAudio::OnTiming, this);
+  if (!timing_update_) Trace("not asked: the server refused the request", nullptr);
 }
 
 void PulseAudio::OnTiming(pa_stream* stream, int success, void* userdata) {
@@ -248,15 +262,33 @@ void PulseAudio::OnTiming(pa_stream* stream, int success, void* userdata) {
     pa_operation_unref(self->timing_update_);
     self->timing_update_ = nullptr;
   }
-  if (!success || self->lost_ || self->stalled_ || Failed(stream)) return;
-  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-  if (!timing || timing->read_index_corrupt || timing->write_index_corrupt || !timing->playing) {
+  if (!success || self->lost_ || self->stalled_ || Failed(stream)) {
+    self->Trace("given up: the output failed or stalled", nullptr);
     return;
   }
-  self->RewriteFrom(*timing);
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+  const char* refused = nullptr;
+  if (!timing || timing->read_index_corrupt || timing->write_index_corrupt) {
+    refused = "the server's indexes are not known";
+  } else if (!timing->playing) {
+    refused = "the server says the stream does not play";
+  } else {
+    refused = self->RewriteFrom(*timing);
+  }
+  if (!refused) {
+    self->Trace("rewritten", timing);
+  } else if (self->rewrite_tries_ < kRewriteTries) {
+    // A server between two states (an underrun just ended, our last write not
+    // yet counted) answers differently a moment later.
+    self->Trace(refused, timing);
+    self->RequestTiming();
+  } else {
+    self->Trace(refused, timing);
+    self->Trace("given up: the stream plays after the queue", nullptr);
+  }
 }
 
-void PulseAudio::RewriteFrom(const pa_timing_info& timing) {
+const char* PulseAudio::RewriteFrom(const pa_timing_info& timing) {
   // What the server has taken from us is in its sink already; the frames after
   // it, and a margin for what it takes while we write, are ours to rewrite.
   timeval now{};
@@ -268,9 +300,12 @@ void PulseAudio::RewriteFrom(const pa_timing_info& timing) {
       std::ceil(taken + static_cast<double>(kRewriteMarginMs) * mixer_.rate() / 1000.0));
   // A frame the output has already called heard stays as it was, and the
   // server must count what we wrote as we do.
-  if (static_cast<double>(from) <= heard_ || from >= handed_) return;
-  if (static_cast<std::uint64_t>(timing.write_index) / kBytesPerFrame != handed_) return;
-  if (!mixer_.Rewind(handed_, from)) return;
+  if (static_cast<double>(from) <= heard_) return "the frames from there on were heard";
+  if (from >= handed_) return "the server has taken all we wrote";
+  if (static_cast<std::uint64_t>(timing.write_index) / kBytesPerFrame != handed_) {
+    return "the server counts other frames written than we do";
+  }
+  if (!mixer_.Rewind(handed_, from)) return "the mixer cannot go back there";
   const std::uint64_t frames = handed_ - from;
   auto offset = -static_cast<std::int64_t>(frames * kBytesPerFrame);
   std::uint64_t done = 0;
@@ -280,11 +315,28 @@ void PulseAudio::RewriteFrom(const pa_timing_info& timing) {
     mixer_.Render(out, scratch_, from + done);
     if (pa_stream_write(stream_, out.data(), out.size_bytes(), nullptr, offset, PA_SEEK_RELATIVE) <
         0) {
-      return;  // the stream is failing: the next Heard hands over to the clock
+      return nullptr;  // the stream is failing: the next Heard hands over to the clock
     }
     offset = 0;
     done += n;
   }
+  return nullptr;
+}
+
+void PulseAudio::Trace(const char* outcome, const pa_timing_info* timing) const {
+  if (!trace_) return;
+  if (!timing) {
+    std::fprintf(stderr, "audio rewrite: %s\n", outcome);
+    return;
+  }
+  std::fprintf(
+      stderr,
+      "audio rewrite: %s (try %d; server read %lld, written %lld, playing %d, sink %llu us; "
+      "we wrote %llu, heard %.0f)\n",
+      outcome, rewrite_tries_, static_cast<long long>(timing->read_index / kBytesPerFrame),
+      static_cast<long long>(timing->write_index / kBytesPerFrame), timing->playing,
+      static_cast<unsigned long long>(timing->sink_usec), static_cast<unsigned long long>(handed_),
+      heard_);
 }
 
 std::uint64_t PulseAudio::Position(AudioStream stream) {

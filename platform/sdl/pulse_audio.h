@@ -14,8 +14,12 @@
 // would be heard only after it: on the server's answer with its current read index,
 // the queued audio is rendered again with that stream in it from just past what the
 // server has taken, and written over the old (the music comes out sample for sample
-// as before). Nothing here ever waits on the server without a time limit, so exit is
-// never held up by a stuck server.
+// as before); an answer that cannot be used (the server between two states) is
+// asked for again a few times. Nothing here ever waits on the server without a
+// time limit, so exit is never held up by a stuck server.
+//
+// VOSTREL_AUDIO_TRACE=1 in the environment prints each rewrite's outcome to
+// stderr, for finding out why an effect came late on a given server.
 
 #include <pulse/pulseaudio.h>
 
@@ -36,6 +40,8 @@ class PulseAudio : public AudioSystem {
   // from this far past what the server has taken from us, so that it is heard
   // promptly rather than after the whole buffer.
   static constexpr int kRewriteMarginMs = 40;
+  // Timing requests one rewrite may make before the stream plays unchanged.
+  static constexpr int kRewriteTries = 4;
 
   PulseAudio() = default;
   ~PulseAudio() override;
@@ -67,8 +73,12 @@ class PulseAudio : public AudioSystem {
   // rendered again from shortly after what the server has taken and written
   // over the old; nothing when anything is unclear. Lock held.
   void Rewrite();
+  void RequestTiming();
   static void OnTiming(pa_stream* stream, int success, void* self);
-  void RewriteFrom(const pa_timing_info& timing);
+  // Empty when the queue was rewritten, else why not.
+  const char* RewriteFrom(const pa_timing_info& timing);
+  // A rewrite's outcome, for VOSTREL_AUDIO_TRACE.
+  void Trace(const char* outcome, const pa_timing_info* timing) const;
 
   class Lock {
    public:
@@ -99,7 +109,9 @@ class PulseAudio : public AudioSystem {
   bool priority_tried_ = false;  // the writer asked for a real-time priority
   bool lost_ = false;
   pa_operation* timing_update_ = nullptr;  // a Rewrite waits for the server's timing
-  std::uint64_t lost_ns_ = 0;              // the monotonic clock's start after a loss
+  int rewrite_tries_ = 0;                  // timing requests made for the current rewrite
+  bool trace_ = false;
+  std::uint64_t lost_ns_ = 0;  // the monotonic clock's start after a loss
 };
 
 }  // namespace platform

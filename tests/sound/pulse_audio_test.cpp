@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,6 +38,37 @@ std::string Sink() {
 }
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// A 440 Hz tone as a 44.1 kHz stereo 16-bit WAV file, longer than the MP3 one.
+std::vector<std::uint8_t> ToneWav(int seconds) {
+  constexpr std::uint32_t kRate = 44100;
+  const std::uint32_t frames = kRate * static_cast<std::uint32_t>(seconds);
+  std::vector<std::uint8_t> wav;
+  const auto put = [&wav](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  const auto tag = [&wav](const char* four) { wav.insert(wav.end(), four, four + 4); };
+  tag("RIFF");
+  put(36 + frames * 4, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(2, 2);
+  put(kRate, 4);
+  put(kRate * 4, 4);
+  put(4, 2);
+  put(16, 2);
+  tag("data");
+  put(frames * 4, 4);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto sample =
+        static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * i / kRate));
+    put(static_cast<std::uint16_t>(sample), 2);
+    put(static_cast<std::uint16_t>(sample), 2);
+  }
+  return wav;
+}
 
 class PulseAudioTest : public ::testing::Test {
  protected:
@@ -88,6 +120,11 @@ TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
   const char* how = std::getenv("VOSTREL_STALL");
   ASSERT_NE(how, nullptr) << "VOSTREL_STALL=suspend-sink or stop-server";
   const bool suspend = std::string(how) == "suspend-sink";
+  // Music that cannot end before the stall shows: a stopped server's last report
+  // is carried on up to what was written, and a sink that has just started can
+  // hold more than a second of it.
+  music_ = audio_->CreateStream(ToneWav(12));
+  ASSERT_NE(music_, 0u);
   PlayAndWaitHeard();
   // The names reach the commands as shell variables, never pasted into them.
   Shell(suspend ? "pactl suspend-sink \"$VOSTREL_SINK\" 1"
