@@ -123,12 +123,15 @@ DisplayModeGuard::DisplayModeGuard() {
   const pid_t pid = fork();
   if (pid == 0) {
     // Nothing of the program's may stay open here: an inherited X connection
-    // would keep the dead program's windows on the screen.
+    // would keep the dead program's windows on the screen, and an inherited
+    // stderr would keep whoever reads the program's output waiting for its end
+    // while the guard lives on (it says nothing itself).
     if (ends[1] != kGuardFd) dup2(ends[1], kGuardFd);
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
     }
     close_range(kGuardFd + 1, ~0u, 0);
     RunGuard();

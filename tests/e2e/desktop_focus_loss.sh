@@ -17,6 +17,7 @@ import -window root "$workdir/b.png"
 changed=$(compare -metric AE "$workdir/a.png" "$workdir/b.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "the show stopped drawing behind the other window ($changed)"
 kill "$other"
+wait "$other" 2>/dev/null || true
 press "$show" Escape
 [ "$(exit_code)" = 0 ] || fail "exit code not 0"
 echo "focus loss ok"
