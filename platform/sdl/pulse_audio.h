@@ -75,7 +75,7 @@ class PulseAudio : public AudioSystem {
   void Rewrite();
   void RequestTiming();
   static void OnTiming(pa_stream* stream, int success, void* self);
-  // Empty when the queue was rewritten, else why not.
+  // Null when the queue was rewritten (or the stream failed meanwhile), else why not.
   const char* RewriteFrom(const pa_timing_info& timing);
   // A rewrite's outcome, for VOSTREL_AUDIO_TRACE.
   void Trace(const char* outcome, const pa_timing_info* timing) const;
