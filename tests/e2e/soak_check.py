@@ -6,8 +6,8 @@ Checks that every toggle made a window in the other mode, that the music never
 restarted and ran at the wall clock's pace, that DemoClock followed the music
 exactly within each window and lost no more than the time between two windows
 at each toggle, that the last frame came with the end of the music, and that
-resident memory did not grow beyond 5 % after the first toggles. Prints the
-figures; exit code 1 on any failure.
+resident memory did not grow the way a leak at every toggle makes it grow.
+Prints the figures; exit code 1 on any failure.
 """
 import sys
 
@@ -68,16 +68,26 @@ last_music = frames[-1][2] / 1000
 check(abs(last_music - music_seconds) < 0.3,
       f"last frame at music {last_music:.3f} s, the music lasts {music_seconds:.3f} s")
 
-# Memory: the highest reading of toggles 91-100 against that of toggles 5-10.
+# Memory. A leak at every toggle (a window, a context, a surface: a megabyte or
+# more each) raises the readings in both halves of the run. The allocator and the
+# GL driver grow in one-off steps instead (up to 6 MB seen, late or early), which
+# raise one half. So: the highest reading of toggles 5-10, 46-55 and 91-100, and
+# a failure when both halves grew more than 2 %, or the whole more than 10 %.
 rss = {}
 with open(rss_log) as log:
     for line in log:
         generation, kib = line.split()
         rss[int(generation)] = int(kib)
 baseline = max(rss[g] for g in range(5, 11))
+middle = max(rss[g] for g in range(toggles // 2 - 4, toggles // 2 + 6))
 final = max(rss[g] for g in range(toggles - 9, toggles + 1))
 growth = (final - baseline) / baseline * 100
-check(growth <= 5.0, f"resident memory grew {growth:.1f} % ({baseline} -> {final} KiB)")
+first_half = (middle - baseline) / baseline * 100
+second_half = (final - middle) / middle * 100
+check(min(first_half, second_half) <= 2.0,
+      f"resident memory grew in both halves of the toggles: {first_half:.1f} % and {second_half:.1f} % "
+      f"({baseline} -> {middle} -> {final} KiB)")
+check(growth <= 10.0, f"resident memory grew {growth:.1f} % ({baseline} -> {final} KiB)")
 
 wall_seconds = (frames[-1][1] - wall0) / 1000
 print(f"frames: {n} in {wall_seconds:.1f} s ({n / wall_seconds:.0f} per second)")
@@ -86,8 +96,9 @@ print(f"clock vs music within windows: largest change of lag {worst_in_window:.2
 print(f"lag change at a toggle: largest {worst_at_toggle:.2e} ms; total lag at the end {frames[-1][2] - frames[-1][3]:.0f} ms "
       f"(first frame {frames[0][2] - frames[0][3]:.0f} ms)")
 print(f"last frame at music {last_music:.3f} s of {music_seconds:.3f} s")
-print(f"VmRSS: toggle 1 {rss[1]} KiB, max of 5-10 {baseline} KiB, max of {toggles - 9}-{toggles} {final} KiB, "
-      f"growth {growth:+.2f} %")
+print(f"VmRSS: toggle 1 {rss[1]} KiB, max of 5-10 {baseline} KiB, of {toggles // 2 - 4}-{toggles // 2 + 5} "
+      f"{middle} KiB, of {toggles - 9}-{toggles} {final} KiB; growth {first_half:+.2f} % then {second_half:+.2f} %")
 if failures:
+    print("VmRSS after each toggle (KiB): " + " ".join(str(rss[g]) for g in sorted(rss)))
     print("\n".join("FAIL: " + f for f in failures))
     sys.exit(1)
