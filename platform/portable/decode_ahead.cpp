@@ -75,13 +75,20 @@ bool DecodeAhead::Hungry() const {
 }
 
 void DecodeAhead::Wake() {
-  wake_.fetch_add(1);
-  wake_.notify_one();
+  {
+    std::lock_guard lock(sleep_mutex_);
+    ++wake_;
+  }
+  wake_cv_.notify_one();
 }
 
 void DecodeAhead::Run() {
   while (!stop_.load()) {
-    const std::uint32_t seen = wake_.load();
+    std::uint32_t seen = 0;
+    {
+      std::lock_guard lock(sleep_mutex_);
+      seen = wake_;
+    }
     {
       std::lock_guard lock(decode_mutex_);
       const std::uint64_t written = written_.load(std::memory_order_relaxed);
@@ -94,7 +101,10 @@ void DecodeAhead::Run() {
     // Sleeps unless a reader made room meanwhile: the reader looks at waiting_
     // after it moved read_from_, and this looks at read_from_ after waiting_.
     waiting_.store(true);
-    if (!stop_.load() && !Hungry()) wake_.wait(seen);
+    if (!stop_.load() && !Hungry()) {
+      std::unique_lock lock(sleep_mutex_);
+      wake_cv_.wait(lock, [&] { return wake_ != seen; });
+    }
     waiting_.store(false);
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Music decoded a little ahead of the output instead of all of it before the
 // show starts: a thread of its own fills a bounded ring, and the output reads
-// from it without a lock. Should that thread fall behind (starved on a loaded
+// from it without a lock (waking the thread, once a quarter of the ring has
+// been read, takes one for a moment). Should that thread fall behind (starved on a loaded
 // machine), the reader decodes the missing frames itself rather than play a
 // gap, so what comes out is sample for sample the whole decode. The frames
 // read last stay in the ring for a while, for an output that takes back and
@@ -11,9 +12,11 @@
 // output's lock), as the mixer's calls are.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -104,8 +107,15 @@ class DecodeAhead {
   DecoderMutex decode_mutex_;             // who decodes: the thread, or a reader that caught up
   std::atomic<std::uint64_t> written_;    // frames decoded since the (re)start
   std::atomic<std::uint64_t> read_from_;  // the start of the furthest read
-  std::atomic<std::uint32_t> wake_{0};    // bumped to wake the thread
-  std::atomic<bool> waiting_{false};      // the thread sleeps, or is about to
+  // The thread's sleep: a counter that Wake bumps, under a mutex, with a
+  // condition variable. Not std::atomic::wait: where the system has no futex
+  // (Windows), libstdc++ 12 builds that on a shared table of its own, which
+  // lost wake-ups here and left the thread asleep for good (and its owner's
+  // destructor waiting on it).
+  std::mutex sleep_mutex_;
+  std::condition_variable wake_cv_;
+  std::uint32_t wake_ = 0;            // under sleep_mutex_
+  std::atomic<bool> waiting_{false};  // the thread sleeps, or is about to
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
