@@ -81,6 +81,7 @@ const DemoHooks& ShowHooks() {
       [] { DemoUpdate(*DemoWindow, *DemoKeys); },
       DemoFrame,
       DemoShutdown,
+      DemoIdle,
   };
   return hooks;
 }
