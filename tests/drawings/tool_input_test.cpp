@@ -87,30 +87,31 @@ struct Tool {
   tools::InputLimits limits;
   // The command line for a file to read, given the scratch folder.
   std::string (*command)(const std::string& input, const Scratch& scratch);
-  // What the line says before the input's own "PATH: reason".
-  std::string (*prefix)(const Scratch& scratch);
+  // What the line says before the reason: the tool's name where it gives it,
+  // then the path it was given.
+  std::string (*names)(const std::string& input, const Scratch& scratch);
 };
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }
 
-std::string NoPrefix(const Scratch&) { return ""; }
+std::string JustThePath(const std::string& input, const Scratch&) { return input + ": "; }
 
 const Tool kTools[] = {
     {"punktrita_info", drawing::kAnimationFile,
      [](const std::string& input, const Scratch&) {
        return Quote(PUNKTRITA) + " info " + Quote(input);
      },
-     NoPrefix},
+     JustThePath},
     {"punktrita_preview", drawing::kAnimationFile,
      [](const std::string& input, const Scratch& scratch) {
        return Quote(PUNKTRITA) + " preview " + Quote(input) + " " + Quote(scratch / "out.png");
      },
-     NoPrefix},
+     JustThePath},
     {"punktrita_build", tools::kTextSource,
      [](const std::string& input, const Scratch& scratch) {
        return Quote(PUNKTRITA) + " build " + Quote(input) + " " + Quote(scratch / "out");
      },
-     NoPrefix},
+     JustThePath},
     // A font the source asks for: the input stands in the fonts' folder as bad.jhf.
     {"punktrita_build_font", tools::kTextSource,
      [](const std::string& input, const Scratch& scratch) {
@@ -121,24 +122,21 @@ const Tool kTools[] = {
        return Quote(PUNKTRITA) + " build " + Quote(scratch / "font.drawing") + " " +
               Quote(scratch / "out") + " --fonts " + Quote(scratch / "fonts");
      },
-     [](const Scratch& scratch) { return scratch / "font.drawing" + ": line 2: "; }},
+     [](const std::string&, const Scratch& scratch) {
+       return scratch / "font.drawing" + ": line 2: " + scratch / "fonts/bad.jhf" + ": ";
+     }},
     {"vostrel_picture", drawing::kAnimationFile,
      [](const std::string& input, const Scratch& scratch) {
        return Quote(PICTURE_TOOL) + " " + Quote(scratch / "out.bmp") + " " +
               Quote(scratch / "out.ico") + " " + Quote("ANIMS_KATT=" + input);
      },
-     [](const Scratch&) { return std::string("vostrel_picture: "); }},
+     [](const std::string& input, const Scratch&) { return "vostrel_picture: " + input + ": "; }},
     {"synth", tools::kTextSource,
      [](const std::string& input, const Scratch& scratch) {
        return Quote(SYNTH_TOOL) + " " + Quote(input) + " " + Quote(scratch / "out.wav");
      },
-     [](const Scratch&) { return std::string("synth: "); }},
+     [](const std::string& input, const Scratch&) { return "synth: " + input + ": "; }},
 };
-
-// The path shown is the one the tool was given; for the font it is the link.
-std::string Shown(const Tool& tool, const std::string& input, const Scratch& scratch) {
-  return std::string(tool.name) == "punktrita_build_font" ? scratch / "fonts/bad.jhf" : input;
-}
 
 class BadInput : public testing::TestWithParam<Tool> {};
 
@@ -168,10 +166,8 @@ TEST_P(BadInput, IsRefusedWithOneLineAndANonZeroStatus) {
     SCOPED_TRACE(std::string(tool.name) + " given " + c.what);
     const Outcome outcome = RunTool(tool.command(c.input, scratch), scratch);
     EXPECT_EQ(outcome.status, 1) << outcome.err;
-    EXPECT_EQ(outcome.err,
-              tool.prefix(scratch) + Shown(tool, c.input, scratch) + ": " + c.reason + "\n");
+    EXPECT_EQ(outcome.err, tool.names(c.input, scratch) + c.reason + "\n");
   }
-  fs::remove(scratch / "over");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, BadInput, testing::ValuesIn(kTools),
@@ -237,7 +233,8 @@ TEST(BoundedFile, StopsAFileThatOutgrowsItsSize) {
     tools::ReadBoundedFile(path, {16, 0, "a test file"});
     ADD_FAILURE() << "read whole";
   } catch (const tools::InputError& e) {
-    EXPECT_EQ(std::string(e.what()), path + ": grew while read, too large for a test file (at most 16)");
+    EXPECT_EQ(std::string(e.what()),
+              path + ": grew while read, too large for a test file (at most 16)");
   }
 }
 
