@@ -55,9 +55,10 @@ std::vector<std::uint8_t> ReadBoundedFile(const std::string& path, const InputLi
   if (size > limits.most)
     Refuse(path, std::to_string(size) + " bytes, too large for " + limits.kind + " " + most);
 
-  // Sized by fstat, read until the end; one byte more than the limit tells a
-  // file that grew past it from one that merely grew.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  // Sized by fstat with a byte to spare, so that the read which finds the end
+  // needs no larger buffer; a file that grows while read is read on to one
+  // byte past the limit, which tells one that grew too large from one that merely grew.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
   std::size_t have = 0;
   for (;;) {
     if (have == bytes.size()) {
