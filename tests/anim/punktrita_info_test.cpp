@@ -55,13 +55,13 @@ TEST(PunktritaInfo, ReadableTableCarriesTheSameFigures) {
   // clang-format on
 }
 
-TEST(PunktritaInfo, RefusedFileGivesTheLoadersMessageAndGoesOn) {
+TEST(PunktritaInfo, RefusedFileGivesOneLineAndGoesOn) {
   const InfoRun run =
       Info({"--tsv", Fixture("ANIMS_TRUNCATED"), Fixture("ANIMS_EXAMPLE"), "/no/such/file"});
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.err,
             Fixture("ANIMS_TRUNCATED") + ": Stream read error\n" +
-                "/no/such/file: Cannot open file \"/no/such/file\". No such file or directory\n");
+                "/no/such/file: cannot open: No such file or directory\n");
   EXPECT_NE(run.out.find(Fixture("ANIMS_EXAMPLE") + "\t76\t"), std::string::npos);
 }
 

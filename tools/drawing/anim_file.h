@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/input/bounded_file.h"
+
 namespace drawing {
 
 struct FormatError : std::runtime_error {
@@ -41,6 +43,11 @@ struct DrawingStats {
   std::int32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   bool operator==(const DrawingStats&) const = default;
 };
+
+// Every offset into an animation file, from the header's first-frame offset to
+// the reader's index of frame starts, is a signed 32-bit value, so no file past
+// that can be read whole; none can be shorter than the header's three values.
+inline constexpr tools::InputLimits kAnimationFile{0x7FFFFFFF, 12, "an animation file"};
 
 // Header: first-frame offset 32, width, height, 12 zero bytes, the double 1.0;
 // then the body, a stroke-end marker between two point runs, then -1, -1.

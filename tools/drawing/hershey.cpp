@@ -1,7 +1,8 @@
 #include "tools/drawing/hershey.h"
 
-#include <fstream>
 #include <sstream>
+
+#include "tools/input/bounded_file.h"
 
 namespace drawing {
 namespace {
@@ -9,7 +10,11 @@ namespace {
 Glyph ParseGlyph(const std::string& line, const std::string& where) {
   // Columns 0-4: glyph number; 5-7: pair count (bounds included); then pairs.
   if (line.size() < 10) throw FontError(where + ": glyph line too short");
-  const int pairs = std::stoi(line.substr(5, 3));
+  const std::string count = line.substr(5, 3);
+  if (count.find_first_not_of(' ') == std::string::npos ||
+      count.find_first_not_of(" 0123456789") != std::string::npos)
+    throw FontError(where + ": glyph line without a pair count");
+  const int pairs = std::stoi(count);
   if (line.size() < 8 + 2 * static_cast<std::size_t>(pairs))
     throw FontError(where + ": glyph line shorter than its pair count");
   Glyph glyph;
@@ -32,11 +37,11 @@ Glyph ParseGlyph(const std::string& line, const std::string& where) {
 }  // namespace
 
 HersheyFont HersheyFont::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw FontError("cannot open font " + path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  try {
+    return Parse(tools::ReadBoundedText(path), path);
+  } catch (const tools::InputError& e) {
+    throw FontError(e.what());
+  }
 }
 
 HersheyFont HersheyFont::Parse(const std::string& text, const std::string& name) {

@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/drawing/anim_file.h"
 #include "tools/drawing/png.h"
 
 namespace {
@@ -38,8 +38,7 @@ struct Rgb {
 // The first frame of an animation resource: header (first-frame offset,
 // canvas width, height), then coordinates with -2 ending strokes, -1 the frame.
 Drawing ReadDrawing(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<std::uint8_t> bytes = tools::ReadBoundedFile(path, drawing::kAnimationFile);
   auto value = [&](std::size_t at) {
     if (at + 4 > bytes.size()) throw std::runtime_error(path + ": truncated");
     return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |

@@ -4,21 +4,21 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "tools/drawing/compile.h"
+#include "tools/input/bounded_file.h"
 #include "tools/punktrita/subcommands.h"
 
 int BuildCommand(const BuildOptions& options, std::ostream&, std::ostream& err) {
-  std::ifstream in(options.source);
-  if (!in) {
-    err << "punktrita build: cannot open " << options.source << "\n";
+  std::string text;
+  try {
+    text = tools::ReadBoundedText(options.source);
+  } catch (const tools::InputError& e) {
+    err << e.what() << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    const auto bytes = drawing::Encode(drawing::CompileSource(text.str(), options.fontDir));
+    const auto bytes = drawing::Encode(drawing::CompileSource(text, options.fontDir));
     // Written under another name first, so a failed build leaves no half file
     // that a later build would take as up to date.
     const std::string partial = options.out + ".part";

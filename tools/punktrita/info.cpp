@@ -9,6 +9,7 @@
 #include <string>
 
 #include "anim/punkt_rita_ani.h"
+#include "tools/drawing/anim_file.h"
 #include "tools/punktrita/frame_stats.h"
 #include "tools/punktrita/subcommands.h"
 
@@ -60,7 +61,8 @@ int InfoCommand(const InfoOptions& options, std::ostream& out, std::ostream& err
   bool first = true;
   for (const std::string& file : options.files) {
     try {
-      PunktRitaAni ani(file.c_str(), false);
+      PunktRitaAni ani =
+          PunktRitaAni::FromBytes(tools::ReadBoundedFile(file, drawing::kAnimationFile));
       const std::vector<FrameStats> frames = CountFrames(ani);
       if (options.tsv) {
         PrintTsv(file, ani, frames, out);
@@ -69,6 +71,10 @@ int InfoCommand(const InfoOptions& options, std::ostream& out, std::ostream& err
         PrintTable(file, ani, frames, out);
         first = false;
       }
+    } catch (const tools::InputError& error) {  // names the file itself
+      out.flush();
+      err << error.what() << "\n";
+      status = 1;
     } catch (const std::exception& error) {
       // Keep going: one bad drawing should not hide the figures of the others.
       out.flush();

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "tools/input/bounded_file.h"
 #include "tools/synth/render.h"
 #include "tools/synth/score.h"
 #include "tools/synth/wav.h"
@@ -14,10 +15,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::vector<uint8_t> text = synth::ReadFile(argv[1]);
-    const synth::Score score = synth::ParseScore(std::string(text.begin(), text.end()));
+    const synth::Score score = synth::ParseScore(tools::ReadBoundedText(argv[1]));
     const std::vector<int16_t> pcm = synth::RenderScore(score, argc == 4 ? argv[3] : "");
     synth::WriteFile(argv[2], synth::EncodeWav(pcm, 2, score.sample_rate));
+  } catch (const tools::InputError& error) {  // names the file itself
+    std::fprintf(stderr, "synth: %s\n", error.what());
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "synth: %s: %s\n", argv[1], error.what());
     return 1;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include "tools/input/bounded_file.h"
 
 namespace synth {
 namespace {
@@ -51,9 +52,13 @@ void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw WavError("cannot read " + path);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // RIFF's size field is 32 bits wide and leaves out the 8 bytes before it.
+  constexpr tools::InputLimits kRiffFile{0xFFFFFFFFull + 8, 0, "a RIFF file"};
+  try {
+    return tools::ReadBoundedFile(path, kRiffFile);
+  } catch (const tools::InputError& e) {
+    throw WavError(e.what());
+  }
 }
 
 Wav DecodeWav(std::span<const uint8_t> b) {
