@@ -17,12 +17,22 @@ bool Init(GLWindow& window, KeyStates& keys) {
   return Show->Init(window, keys);
 }
 
-void Update() {
+void CloseOnSignal() {
   if (QuitSignalled() && !CloseSent) {
     platform::Windows().PostMessage(Window->Wnd, platform::WM_CLOSE, 0, 0);
     CloseSent = true;
   }
+}
+
+void Update() {
+  CloseOnSignal();
   Show->Update();
+}
+
+// A minimised show hears a signal too.
+void Idle() {
+  CloseOnSignal();
+  if (Show->Idle != nullptr) Show->Idle();
 }
 
 void Frame() { Show->Frame(); }
@@ -32,6 +42,6 @@ void Shutdown() { Show->Shutdown(); }
 
 const DemoHooks& QuitOnSignal(const DemoHooks& show) {
   Show = &show;
-  static const DemoHooks hooks{Init, Update, Frame, Shutdown};
+  static const DemoHooks hooks{Init, Update, Frame, Shutdown, Idle};
   return hooks;
 }

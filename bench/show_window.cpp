@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   PrintPeak("start");
   QuitAfterMs = options.Number("--seconds", 0) * 1000.0;
 
-  const DemoHooks watched = {WatchInit, WatchUpdate, Inner->Frame, Inner->Shutdown};
+  const DemoHooks watched = {WatchInit, WatchUpdate, Inner->Frame, Inner->Shutdown, Inner->Idle};
   DemoSettings settings;
   settings.Width = 1024;
   settings.Height = 768;

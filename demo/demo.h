@@ -24,5 +24,10 @@ void DemoShutdown();
 // music has stopped, clears and draws the scenes that are active now.
 void DemoFrame();
 
-// Init, Update, Frame and Shutdown of the show, for RunGLWindow.
+// While the window cannot be seen (minimised) no frame runs, but the show still
+// ends when its music has stopped: a hidden show must not outlive its music and
+// keep the desktop in its display mode.
+void DemoIdle();
+
+// Init, Update, Frame, Shutdown and Idle of the show, for RunGLWindow.
 const DemoHooks& ShowHooks();

@@ -16,6 +16,10 @@ constexpr double kClockGuardMs = 30000.0;
 
 }  // namespace
 
+void DemoIdle() {
+  if (platform::Audio().IsActive(MusicChannel) != platform::kAudioPlaying) RequestQuit(*DemoWindow);
+}
+
 void DemoFrame() {
   platform::AudioSystem& audio = platform::Audio();
   const double position = audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0;

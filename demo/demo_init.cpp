@@ -126,6 +126,7 @@ const DemoHooks& ShowHooks() {
       [] { DemoUpdate(*DemoWindow, *DemoKeys); },
       DemoFrame,
       DemoShutdown,
+      DemoIdle,
   };
   return hooks;
 }

@@ -105,6 +105,7 @@ bool BuildGLWindow(GLWindow& window) {
   window.Visible = true;
   ApplyViewport(window.Width, window.Height);
   window.Keys->fill(false);
+  window.KeysPressed.fill(false);
   window.LastTime = static_cast<double>(windows.TickCount());
   return true;
 }

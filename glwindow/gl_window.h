@@ -30,16 +30,21 @@ struct GLWindow {
   bool VSync = false;
   bool Visible = false;   // frames are drawn only while set
   double LastTime = 0.0;  // ms: tick count at creation, then the previous frame's music time
+  // Keys that went down since the last frame's Update, released or not: a tap
+  // shorter than a frame still counts once.
+  KeyStates KeysPressed{};
 };
 
 // The demo's hooks, called by the driver: Init after every window creation with
 // the context current (false ends the show), Update and Frame for every drawn
-// frame, Shutdown after every message loop.
+// frame, Shutdown after every message loop, and Idle (optional) now and then
+// while the window cannot be seen, so that a hidden show can still end.
 struct DemoHooks {
   bool (*Init)(GLWindow& window, KeyStates& keys);
   void (*Update)();
   void (*Frame)();
   void (*Shutdown)();
+  void (*Idle)() = nullptr;
 };
 
 bool RegisterGLClass(GLApplication& app);
@@ -59,8 +64,9 @@ std::intptr_t GLWindowProc(platform::WindowHandle wnd, std::uint32_t message, st
 void RequestQuit(GLWindow& window);
 void RequestModeToggle(GLWindow& window);
 
-// Escape asks to quit, F1 to toggle fullscreen. The demo's Update hook calls it
-// with the window and key states that its Init recorded.
+// Escape asks to quit, F1 to toggle fullscreen, when down now or pressed since
+// the last frame. The demo's Update hook calls it with the window and key
+// states that its Init recorded.
 void DemoUpdate(GLWindow& window, const KeyStates& keys);
 
 // The framework's private message that toggles fullscreen.

@@ -1,105 +1,9 @@
-// The driver: the settings hand-over, the window procedure, the message loop
-// with its frames, and the requests that end a loop.
+// The window procedure, the requests that end a message loop, and the key hook.
 
 #include "glwindow/gl_window.h"
 
 bool ProgramRunning = false;
 bool StartFullScreen = false;
-
-namespace {
-
-constexpr const char* kClassName = "Vostrel";
-constexpr const char* kTitle = "Brasmo - vostrel";
-
-void ShowError(const char* text) { platform::Windows().MessageBox(text, "Error"); }
-
-// Takes the dialog's choices into the window record; without a dialog the show
-// runs windowed at 320 x 240. False when the user cancelled the dialog.
-bool TakeOverSettings(const DemoSettings* settings, GLWindow& window) {
-  if (settings == nullptr) {
-    window.Width = 320;
-    window.Height = 240;
-    window.BitsPerPixel = 32;
-    window.FullScreen = false;
-    window.Refresh = 0;
-    window.VSync = false;
-    return true;
-  }
-  if (settings->Cancelled) return false;
-  window.Width = settings->Width;
-  window.Height = settings->Height;
-  window.BitsPerPixel = settings->BitsPerPixel;
-  window.FullScreen = !settings->Windowed;
-  window.Refresh = settings->Refresh;
-  window.VSync = settings->VSync;
-  return true;
-}
-
-// One message per pass; a frame only when the window's queue is empty and the
-// window can be seen; while minimised, sleep until something arrives.
-void RunMessageLoop(GLWindow& window, const DemoHooks& hooks) {
-  auto& windows = platform::Windows();
-  platform::Message message;
-  for (;;) {
-    if (windows.PeekMessage(window.Wnd, message)) {
-      if (message.message == platform::WM_QUIT) return;
-      windows.DispatchMessage(message);
-    } else if (!window.Visible) {
-      windows.WaitMessage();
-    } else {
-      hooks.Update();
-      hooks.Frame();
-      windows.SwapBuffers(window.DC);
-    }
-  }
-}
-
-}  // namespace
-
-std::int32_t RunGLWindow(const DemoSettings* settings, const DemoHooks& hooks) {
-  KeyStates keys{};
-  GLApplication app{kClassName};
-  GLWindow window{};
-  window.Keys = &keys;
-  window.App = &app;
-  window.Title = kTitle;
-  if (!TakeOverSettings(settings, window)) return 0;
-  keys.fill(false);
-
-  if (!RegisterGLClass(app)) {
-    ShowError("Error Registering Window Class!");
-    return -1;
-  }
-
-  ProgramRunning = true;
-  StartFullScreen = window.FullScreen;
-  while (ProgramRunning) {
-    window.FullScreen = StartFullScreen;
-    if (!BuildGLWindow(window)) {
-      ShowError("Error Creating OpenGL Window");
-      ProgramRunning = false;
-      continue;
-    }
-    try {
-      if (hooks.Init(window, keys)) {
-        RunMessageLoop(window, hooks);
-      } else {
-        RequestQuit(window);
-      }
-    } catch (...) {
-      // An error the show does not handle (a missing resource) still ends the
-      // program through the entry, but never with the desktop left in the
-      // show's display mode or without a cursor.
-      ReleaseGLWindow(window);
-      platform::Windows().UnregisterWindowClass(app.ClassName);
-      throw;
-    }
-    hooks.Shutdown();
-    ReleaseGLWindow(window);
-  }
-  platform::Windows().UnregisterWindowClass(app.ClassName);
-  return 0;
-}
 
 std::intptr_t GLWindowProc(platform::WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam) {
@@ -132,7 +36,10 @@ std::intptr_t GLWindowProc(platform::WindowHandle wnd, std::uint32_t message, st
       return 0;
     case platform::WM_KEYDOWN:
     case platform::WM_KEYUP:
-      if (key >= 0 && key <= 255) (*window->Keys)[key] = message == platform::WM_KEYDOWN;
+      if (key < 0 || key > 255) return 0;
+      (*window->Keys)[key] = message == platform::WM_KEYDOWN;
+      // A press stays seen until a frame has looked, even if released first.
+      if (message == platform::WM_KEYDOWN) window->KeysPressed[key] = true;
       return 0;
     case platform::WM_SYSCOMMAND:
       if (wParam == platform::SC_SCREENSAVE || wParam == platform::SC_MONITORPOWER) return 0;
@@ -158,6 +65,7 @@ void RequestModeToggle(GLWindow& window) {
 }
 
 void DemoUpdate(GLWindow& window, const KeyStates& keys) {
-  if (keys[platform::VK_ESCAPE]) RequestQuit(window);
-  if (keys[platform::VK_F1]) RequestModeToggle(window);
+  const auto down = [&](std::uintptr_t key) { return keys[key] || window.KeysPressed[key]; };
+  if (down(platform::VK_ESCAPE)) RequestQuit(window);
+  if (down(platform::VK_F1)) RequestModeToggle(window);
 }

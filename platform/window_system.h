@@ -128,8 +128,9 @@ class WindowSystem {
                            std::intptr_t lParam) = 0;
   // Takes the next message for `wnd` without blocking; false when there is none.
   virtual bool PeekMessage(WindowHandle wnd, Message& message) = 0;
-  // Blocks until a message is waiting (for any window).
-  virtual void WaitMessage() = 0;
+  // Blocks until a message is waiting (for any window), or until `timeoutMs`
+  // have passed.
+  virtual void WaitMessage(std::uint32_t timeoutMs) = 0;
   // Calls the window class's procedure with the message.
   virtual std::intptr_t DispatchMessage(const Message& message) = 0;
   virtual std::intptr_t DefWindowProc(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,

@@ -212,7 +212,7 @@ bool FakeWindowSystem::PeekMessage(WindowHandle wnd, Message& message) {
   return true;
 }
 
-void FakeWindowSystem::WaitMessage() {
+void FakeWindowSystem::WaitMessage(std::uint32_t timeoutMs) {
   ++waits;
   const auto anyWaiting = [this] {
     for (const auto& [handle, window] : windows) {
@@ -222,7 +222,11 @@ void FakeWindowSystem::WaitMessage() {
   };
   if (anyWaiting()) return;
   if (onWait) onWait();
-  if (!anyWaiting()) throw std::logic_error("WaitMessage would block forever");
+  if (anyWaiting()) return;
+  // Nothing came: the timeout passes on the fake's clock. A driver that only
+  // ever waits would never end, so a script that forgot to end it fails.
+  tick += timeoutMs;
+  if (++timeouts > kMaxTimeouts) throw std::logic_error("WaitMessage timed out for ever");
 }
 
 std::intptr_t FakeWindowSystem::DispatchMessage(const Message& message) {

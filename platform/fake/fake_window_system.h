@@ -65,7 +65,10 @@ class FakeWindowSystem final : public WindowSystem {
   // The messages the framework left to DefWindowProc.
   std::vector<std::uint32_t> defaulted;
   std::uint32_t tick = 5000000;
-  // Called when WaitMessage finds no message anywhere; it should post one.
+  // WaitMessage calls that ended by their timeout, with nothing waiting.
+  int timeouts = 0;
+  static constexpr int kMaxTimeouts = 10000;
+  // Called when WaitMessage finds no message anywhere; it may post one.
   std::function<void()> onWait;
 
   // The journal entries that start with `prefix`.
@@ -100,7 +103,7 @@ class FakeWindowSystem final : public WindowSystem {
   void PostMessage(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                    std::intptr_t lParam) override;
   bool PeekMessage(WindowHandle wnd, Message& message) override;
-  void WaitMessage() override;
+  void WaitMessage(std::uint32_t timeoutMs) override;
   std::intptr_t DispatchMessage(const Message& message) override;
   std::intptr_t DefWindowProc(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;

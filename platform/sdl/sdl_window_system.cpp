@@ -323,12 +323,16 @@ bool SdlWindowSystem::PeekMessage(WindowHandle wnd, Message& message) {
   return true;
 }
 
-// Sleeps in SDL_WaitEvent until an event turns into a message: no polling.
-void SdlWindowSystem::WaitMessage() {
+// Sleeps in SDL_WaitEventTimeout until an event turns into a message or the
+// time is up: no polling.
+void SdlWindowSystem::WaitMessage(std::uint32_t timeoutMs) {
+  const std::uint64_t deadline = SDL_GetTicks64() + timeoutMs;
   Pump();
   while (!AnyMessageWaiting()) {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now >= deadline) return;
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) return;  // SDL's event queue is gone
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)) == 0) return;
     Translate(event);
     Pump();
   }

@@ -57,7 +57,7 @@ class SdlWindowSystem final : public WindowSystem {
   void PostMessage(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                    std::intptr_t lParam) override;
   bool PeekMessage(WindowHandle wnd, Message& message) override;
-  void WaitMessage() override;
+  void WaitMessage(std::uint32_t timeoutMs) override;
   std::intptr_t DispatchMessage(const Message& message) override;
   std::intptr_t DefWindowProc(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;

@@ -240,7 +240,10 @@ class Win32WindowSystem final : public WindowSystem {
     return true;
   }
 
-  void WaitMessage() override { ::WaitMessage(); }
+  // Wakes for any input or posted message, or when the time is up.
+  void WaitMessage(std::uint32_t timeoutMs) override {
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
 
   std::intptr_t DispatchMessage(const Message& message) override {
     // The message just taken keeps its time and cursor position; another is built.

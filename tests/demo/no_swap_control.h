@@ -49,7 +49,7 @@ class NoSwapControl final : public platform::WindowSystem {
   void SwapBuffers(DC) override { Unexpected(); }
   void PostMessage(WH, std::uint32_t, std::uintptr_t, std::intptr_t) override { Unexpected(); }
   bool PeekMessage(WH, platform::Message&) override { Unexpected(); }
-  void WaitMessage() override { Unexpected(); }
+  void WaitMessage(std::uint32_t) override { Unexpected(); }
   std::intptr_t DispatchMessage(const platform::Message&) override { Unexpected(); }
   std::intptr_t DefWindowProc(WH, std::uint32_t, std::uintptr_t, std::intptr_t) override {
     Unexpected();

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Show = &ShowHooks();
-  static const DemoHooks probe{Init, Update, Frame, Shutdown};
+  static const DemoHooks probe{Init, Update, Frame, Shutdown, [] { Show->Idle(); }};
   const int status = RunProgram(probe);
   std::fclose(Log);
   return status;

@@ -6,10 +6,12 @@ DriverTest::DriverTest() { active_ = this; }
 
 DriverTest::~DriverTest() { active_ = nullptr; }
 
-std::int32_t DriverTest::Run(const DemoSettings* settings) {
-  static const DemoHooks hooks{Init, Update, Frame, Shutdown};
-  return RunGLWindow(settings, hooks);
+const DemoHooks& DriverTest::Hooks() {
+  static const DemoHooks hooks{Init, Update, Frame, Shutdown, Idle};
+  return hooks;
 }
+
+std::int32_t DriverTest::Run(const DemoSettings* settings) { return RunGLWindow(settings, Hooks()); }
 
 void DriverTest::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   windows.PostMessage(current_->Wnd, message, wParam, lParam);
@@ -40,3 +42,8 @@ void DriverTest::Frame() {
 }
 
 void DriverTest::Shutdown() { ++active_->shutdowns; }
+
+void DriverTest::Idle() {
+  ++active_->idles;
+  if (active_->onIdle) active_->onIdle();
+}

@@ -26,9 +26,13 @@ class DriverTest : public ::testing::Test {
 
   // Called from the Frame hook with the window's index and its frame number (1, 2, ...).
   std::function<void(int window, int frame)> onFrame;
+  // Called from the Idle hook, while the window cannot be seen.
+  std::function<void()> onIdle;
+  int idles = 0;
   bool initResult = true;
 
   std::int32_t Run(const DemoSettings* settings);
+  static const DemoHooks& Hooks();
 
   // Input as the window system would deliver it to the current window.
   void Post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
@@ -47,6 +51,7 @@ class DriverTest : public ::testing::Test {
   static void Update();
   static void Frame();
   static void Shutdown();
+  static void Idle();
   static DriverTest* active_;
   GLWindow* current_ = nullptr;
   KeyStates* keys_ = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "glwindow/show_driver.h"
 
 namespace {
 
@@ -208,6 +209,85 @@ TEST_F(DriverTest, ErrorEscapingTheShowGivesTheDesktopBackAndPropagates) {
   EXPECT_EQ(windows.current.width, 1280);
   EXPECT_TRUE(windows.cursorVisible);
   EXPECT_EQ(windows.journal.back(), "UnregisterWindowClass Vostrel");
+}
+
+// A tap whose key-down and key-up both arrive between two frames (a slow
+// frame, a quick finger) still acts, once; a held key acts as before.
+TEST_F(DriverTest, AKeyPressedAndReleasedBetweenFramesActsOnce) {
+  struct Case {
+    const char* name;
+    std::uintptr_t key;
+    int windows;  // windows built: a toggle builds a second one
+  };
+  for (const Case& c : {Case{"F1 tap", VK_F1, 2}, Case{"Escape tap", VK_ESCAPE, 1}}) {
+    SCOPED_TRACE(c.name);
+    runs.clear();
+    onFrame = [&](int window, int frame) {
+      if (window == 0 && frame == 2) {
+        PressKey(c.key);
+        Post(platform::WM_KEYUP, c.key);
+      }
+      // The tap was taken: the keys are up again, and nothing repeats it.
+      if (window == 0 && frame == 3) {
+        EXPECT_FALSE(Keys()[c.key]);
+        EXPECT_FALSE(Window().KeysPressed[c.key]);
+      }
+      if (window == 1 && frame == 3) PressKey(VK_ESCAPE);
+    };
+    EXPECT_EQ(Run(nullptr), 0);
+    ASSERT_EQ(static_cast<int>(runs.size()), c.windows);
+    EXPECT_EQ(runs[0].frames, 3);
+  }
+}
+
+// Minimised, the show draws nothing but still ends with its music instead of
+// sleeping until the user brings it back.
+TEST_F(DriverTest, AHiddenShowEndsWhenItsIdleHookAsks) {
+  onFrame = [this](int, int frame) {
+    if (frame == 2) Post(WM_SIZE, platform::SIZE_MINIMIZED);
+  };
+  onIdle = [this] {
+    if (idles == 3) RequestQuit(Window());
+  };
+  EXPECT_EQ(Run(nullptr), 0);
+  EXPECT_EQ(runs[0].frames, 2);
+  EXPECT_EQ(idles, 3);
+  // Between idle looks the driver slept, with a timeout, rather than spinning.
+  EXPECT_EQ(windows.timeouts, 2);
+  EXPECT_TRUE(windows.windows.empty());
+}
+
+// The browser's way: passes from an animation-frame callback until one draws,
+// never a blocking wait; the same show as the loop gives.
+TEST_F(DriverTest, TheDriverRunsPassByPassWithoutBlocking) {
+  onFrame = [this](int window, int frame) {
+    if (window == 0 && frame == 2) PressKey(VK_F1);
+    if (window == 1 && frame == 1) Post(WM_SIZE, platform::SIZE_MINIMIZED);
+  };
+  int idlePasses = 0;
+  onIdle = [&] {
+    if (++idlePasses == 2) Post(WM_SIZE, platform::SIZE_RESTORED, ClientSize(320, 240));
+  };
+  ShowDriver driver(nullptr, Hooks());
+  int animationFrames = 0;
+  bool ended = false;
+  while (!ended && animationFrames < 100) {
+    ++animationFrames;
+    for (;;) {
+      const ShowDriver::Pass pass = driver.Step();
+      if (pass == ShowDriver::Pass::Ended) ended = true;
+      if (pass != ShowDriver::Pass::Handled) break;
+    }
+    if (runs.size() == 2 && runs[1].frames == 3) PressKey(VK_ESCAPE);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(driver.Result(), 0);
+  EXPECT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].frames, 4);
+  EXPECT_EQ(windows.waits, 0);
+  EXPECT_EQ(idlePasses, 2);
+  EXPECT_EQ(windows.journal.back(), "UnregisterWindowClass Vostrel");
+  EXPECT_EQ(driver.Step(), ShowDriver::Pass::Ended);
 }
 
 }  // namespace

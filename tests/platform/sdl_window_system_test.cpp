@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/sdl/sdl_window_system.h"
 
 namespace {
@@ -101,9 +102,27 @@ TEST_F(SdlWindowSystemTest, ShownWindowReportsItsClientSize) {
 TEST_F(SdlWindowSystemTest, WaitReturnsAtOnceWhenAMessageIsQueued) {
   const WindowHandle wnd = Create();
   windows.PostMessage(wnd, WM_CLOSE, 0, 0);
-  windows.WaitMessage();  // would block for ever if it ignored the queue
+  // One that ignored the queue would sleep its whole (long) timeout.
+  const auto start = platform::MonotonicNanos();
+  windows.WaitMessage(120000);
+  EXPECT_LT(platform::MonotonicNanos() - start, 60'000'000'000u);
   Message message;
   EXPECT_TRUE(windows.PeekMessage(wnd, message));
+}
+
+// A wait that ignored its timeout would never return here; one that returned
+// with nothing to take would make a hidden show spin.
+TEST_F(SdlWindowSystemTest, WaitEndsWhenItsTimeIsUp) {
+  const WindowHandle wnd = Create();
+  Message message;
+  while (windows.PeekMessage(wnd, message)) {
+  }
+  const auto start = platform::MonotonicNanos();
+  windows.WaitMessage(50);
+  const auto elapsed = platform::MonotonicNanos() - start;
+  if (!windows.PeekMessage(wnd, message)) {
+    EXPECT_GE(elapsed, 40'000'000u);
+  }
 }
 
 // Only a mode the display lists exactly is accepted. The offscreen display lists
