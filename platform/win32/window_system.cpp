@@ -136,7 +136,10 @@ class Win32WindowSystem final : public WindowSystem {
     const HWND wnd = CreateWindowExA(full ? kFullScreenExStyle : kNormalExStyle, className, title,
                                      full ? kFullScreenStyle : kNormalStyle, x, y, width, height,
                                      nullptr, nullptr, GetModuleHandleA(nullptr), createParam);
-    if (wnd != nullptr && full) fullScreen_ = wnd;
+    if (wnd != nullptr && full) {
+      fullScreen_ = wnd;
+      backgrounded_ = false;
+    }
     return ToId(wnd);
   }
 
@@ -317,23 +320,25 @@ class Win32WindowSystem final : public WindowSystem {
     retired_.clear();
   }
 
-  // The fullscreen show losing the foreground (Alt+Tab, Win+D, a locked or
-  // secure desktop) gives the desktop its mode back and goes to the taskbar, so
-  // it covers nothing the user switched to; coming back switches again.
-  void OnActivateApp(HWND wnd, bool active) {
-    if (wnd != fullScreen_) return;
-    if (!active && switched_) {
-      ChangeDisplaySettingsA(nullptr, 0);
-      backgrounded_ = true;
-      ::ShowWindow(wnd, SW_MINIMIZE);
-    } else if (active && backgrounded_) {
-      backgrounded_ = false;
-      DEVMODEA record = ModeRecord(showMode_);
-      ChangeDisplaySettingsA(&record, CDS_FULLSCREEN);
-      if (IsIconic(wnd)) ::ShowWindow(wnd, SW_RESTORE);
-      SetWindowPos(wnd, HWND_TOPMOST, 0, 0, static_cast<int>(showMode_.width),
-                   static_cast<int>(showMode_.height), SWP_SHOWWINDOW);
-    }
+  // The fullscreen show losing the foreground (Alt+Tab, Win+D, the taskbar, a
+  // locked or secure desktop) or minimised gives the desktop its mode back and
+  // goes to the taskbar, so it covers nothing the user switched to; coming
+  // back switches again. The show itself goes on, and ends with its music.
+  void ToBackground(HWND wnd) {
+    if (wnd != fullScreen_ || !switched_ || backgrounded_) return;
+    backgrounded_ = true;
+    ChangeDisplaySettingsA(nullptr, 0);
+    if (!IsIconic(wnd)) ::ShowWindow(wnd, SW_MINIMIZE);
+  }
+
+  void ToForeground(HWND wnd) {
+    if (wnd != fullScreen_ || !backgrounded_) return;
+    backgrounded_ = false;
+    DEVMODEA record = ModeRecord(showMode_);
+    ChangeDisplaySettingsA(&record, CDS_FULLSCREEN);
+    if (IsIconic(wnd)) ::ShowWindow(wnd, SW_RESTORE);
+    SetWindowPos(wnd, HWND_TOPMOST, 0, 0, static_cast<int>(showMode_.width),
+                 static_cast<int>(showMode_.height), SWP_SHOWWINDOW);
   }
 
   HGLRC Context(GLContextHandle context) const {
@@ -372,7 +377,14 @@ LRESULT CALLBACK Win32WindowSystem::Trampoline(HWND hwnd, UINT message, WPARAM w
   if (message == WM_CREATE) {
     lParam = reinterpret_cast<LPARAM>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
   }
-  if (message == WM_ACTIVATEAPP) Real().OnActivateApp(hwnd, wParam != FALSE);
+  if (message == WM_ACTIVATEAPP) {
+    if (wParam != FALSE) {
+      Real().ToForeground(hwnd);
+    } else {
+      Real().ToBackground(hwnd);
+    }
+  }
+  if (message == WM_SIZE && wParam == SIZE_MINIMIZED) Real().ToBackground(hwnd);
   if (message == WM_SYSCOMMAND) {
     // The four low bits are the system's own: the commands are compared without them.
     Real().sysCommand_ = wParam;
