@@ -156,19 +156,21 @@ void TBrasmoDemoSetup::Layout(int dpi, const RECT* suggested) {
     face.lfCharSet = DEFAULT_CHARSET;
     lstrcpynA(face.lfFaceName, "Tahoma", LF_FACESIZE);
     const HFONT font = CreateFontIndirectA(&face);
-    for (const Placed& placed : designed_) SendMessageA(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    for (const Placed& placed : designed_)
+      SendMessageA(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (font_ != nullptr) DeleteObject(font_);
     font_ = font;
   }
   for (const Placed& placed : designed_) {
     const auto& r = placed.designed;
     SetWindowPos(placed.control, nullptr, Scaled(r.left, dpi), Scaled(r.top, dpi),
-                 Scaled(r.right, dpi) - Scaled(r.left, dpi), Scaled(r.bottom, dpi) - Scaled(r.top, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 Scaled(r.right, dpi) - Scaled(r.left, dpi),
+                 Scaled(r.bottom, dpi) - Scaled(r.top, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // Rows as tall as the design's, scaled, and never lower than the font's line.
   const HDC dc = GetDC(cbResolution);
-  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(cbResolution, WM_GETFONT, 0, 0)));
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(cbResolution, WM_GETFONT, 0, 0)));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
@@ -182,7 +184,8 @@ void TBrasmoDemoSetup::Layout(int dpi, const RECT* suggested) {
   const int w = frame.right - frame.left;
   const int h = frame.bottom - frame.top;
   if (suggested != nullptr) {
-    SetWindowPos(Form, nullptr, suggested->left, suggested->top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Form, nullptr, suggested->left, suggested->top, w, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
     SetWindowPos(Form, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

@@ -67,7 +67,9 @@ class TBrasmoDemoSetup {
                                             std::intptr_t lParam);
   struct Placed {
     HWND__* control;
-    struct { int left, top, right, bottom; } designed;  // at 96 DPI
+    struct {
+      int left, top, right, bottom;
+    } designed;  // at 96 DPI
   };
   void DesignedLayout();
 

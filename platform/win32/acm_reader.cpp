@@ -72,9 +72,9 @@ bool AcmReader::Step() {
   pending_ += static_cast<std::uint32_t>(fresh);
   const bool last = next_ >= bytes_.size();
   // Once all input is in, its last frame is kept for the end call.
-  const std::uint32_t held = last ? std::min<std::uint32_t>(
-                                        pending_, static_cast<std::uint32_t>(layout_.frameBytes + 1))
-                                  : 0;
+  const std::uint32_t held =
+      last ? std::min<std::uint32_t>(pending_, static_cast<std::uint32_t>(layout_.frameBytes + 1))
+           : 0;
   if (pending_ - held == 0) {
     phase_ = Phase::kEnd;
     idle_ = 0;

@@ -61,7 +61,7 @@ class AcmReader {
   std::unique_ptr<AcmCodec> codec_;
   std::vector<std::uint8_t> input_;
   std::vector<std::uint8_t> output_;
-  std::size_t next_ = 0;      // the next input byte for the codec
+  std::size_t next_ = 0;       // the next input byte for the codec
   std::uint32_t pending_ = 0;  // bytes in input_ that the codec has not taken
   int idle_ = 0;               // calls in a row that neither took nor gave anything
   Phase phase_ = Phase::kDone;

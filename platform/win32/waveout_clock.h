@@ -47,12 +47,12 @@ class WaveOutClock {
   std::uint32_t bufferFrames_;
   WaveOutAnswer::Format lastFormat_ = WaveOutAnswer::Format::kError;
   std::uint32_t lastRaw_ = 0;
-  std::uint64_t wideRaw_ = 0;    // the raw count of lastFormat_, past 32 bits
-  std::uint64_t completed_ = 0;     // frames of the buffers handed back
-  std::uint64_t completedNs_ = 0;   // when that last grew
-  std::uint64_t device_ = 0;        // the driver's count in frames
-  std::uint64_t deviceNs_ = 0;      // when that last grew
-  bool deviceCounts_ = true;        // false once the count stood still while buffers completed
+  std::uint64_t wideRaw_ = 0;      // the raw count of lastFormat_, past 32 bits
+  std::uint64_t completed_ = 0;    // frames of the buffers handed back
+  std::uint64_t completedNs_ = 0;  // when that last grew
+  std::uint64_t device_ = 0;       // the driver's count in frames
+  std::uint64_t deviceNs_ = 0;     // when that last grew
+  bool deviceCounts_ = true;       // false once the count stood still while buffers completed
   double heard_ = 0;
   bool started_ = false;
 };

@@ -115,9 +115,10 @@ class Win32WindowSystem final : public WindowSystem {
     DEVMODEA record = ModeRecord(saved);
     if (ChangeDisplaySettingsA(&record, 0) == DISP_CHANGE_SUCCESSFUL) return;
     if (wasSwitched) {
-      MessageBox("The display mode of the desktop could not be restored.\n"
-                 "Set it again in the display settings.",
-                 "Vostrel");
+      MessageBox(
+          "The display mode of the desktop could not be restored.\n"
+          "Set it again in the display settings.",
+          "Vostrel");
     }
   }
 
@@ -298,8 +299,8 @@ class Win32WindowSystem final : public WindowSystem {
         gl ? reinterpret_cast<GetString>(reinterpret_cast<void*>(GetProcAddress(gl, "glGetString")))
            : nullptr;
     const auto* extensions = getString ? getString(kGlExtensions) : nullptr;
-    if (extensions == nullptr || !NamesExtension(reinterpret_cast<const char*>(extensions),
-                                                 "WGL_EXT_swap_control")) {
+    if (extensions == nullptr ||
+        !NamesExtension(reinterpret_cast<const char*>(extensions), "WGL_EXT_swap_control")) {
       return nullptr;
     }
     return reinterpret_cast<SwapIntervalProc>(
@@ -352,12 +353,12 @@ class Win32WindowSystem final : public WindowSystem {
   std::map<ATOM, WindowProc> procs_;
   std::vector<HGLRC> contexts_;  // handle = index + 1; deleted ones are null
   MSG last_{};
-  std::vector<HWND> retired_;     // destroyed for the framework, waiting for a successor
-  HWND fullScreen_ = nullptr;     // the fullscreen popup, while it exists
-  DisplayMode showMode_{};        // the mode switched to for it
-  bool switched_ = false;         // the display is in showMode_ (or given back for a while)
-  bool backgrounded_ = false;     // given back while the show is in the background
-  WPARAM sysCommand_ = 0;         // WM_SYSCOMMAND's wParam as the system sent it
+  std::vector<HWND> retired_;  // destroyed for the framework, waiting for a successor
+  HWND fullScreen_ = nullptr;  // the fullscreen popup, while it exists
+  DisplayMode showMode_{};     // the mode switched to for it
+  bool switched_ = false;      // the display is in showMode_ (or given back for a while)
+  bool backgrounded_ = false;  // given back while the show is in the background
+  WPARAM sysCommand_ = 0;      // WM_SYSCOMMAND's wParam as the system sent it
 };
 
 Win32WindowSystem& Real() {

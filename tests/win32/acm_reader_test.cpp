@@ -39,8 +39,10 @@ class StandInCodec final : public AcmCodec {
     taken = end ? static_cast<std::uint32_t>(in.size())
                 : std::min<std::uint32_t>(takes_[call_++ % takes_.size()],
                                           static_cast<std::uint32_t>(in.size()));
-    for (std::uint32_t i = 0; i < taken; ++i) held_.push_back(static_cast<std::int16_t>(consumed_++));
-    const std::size_t give = end ? held_.size() : held_.size() - std::min<std::size_t>(held_.size(), kHeld);
+    for (std::uint32_t i = 0; i < taken; ++i)
+      held_.push_back(static_cast<std::int16_t>(consumed_++));
+    const std::size_t give =
+        end ? held_.size() : held_.size() - std::min<std::size_t>(held_.size(), kHeld);
     produced = static_cast<std::uint32_t>(std::min(give * 2, out.size()));
     std::copy_n(reinterpret_cast<const std::uint8_t*>(held_.data()), produced, out.begin());
     held_.erase(held_.begin(), held_.begin() + produced / 2);
@@ -78,12 +80,12 @@ TEST_P(AcmFeeding, EveryByteGoesInOnceAndTheTailComesOut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codecs, AcmFeeding,
-    testing::Values(FeedCase{"TakesAll", {1u << 20}}, FeedCase{"TakesOddAmounts", {333, 1, 4097}},
-                    FeedCase{"TakesNothingAtTimes", {0, 500, 0, 0, 1200}},
-                    FeedCase{"TakesNothingThreeTimesInARow", {0, 0, 0, 7000}},
-                    FeedCase{"TakesAWholeFrameAtMost", {417}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codecs, AcmFeeding,
+                         testing::Values(FeedCase{"TakesAll", {1u << 20}},
+                                         FeedCase{"TakesOddAmounts", {333, 1, 4097}},
+                                         FeedCase{"TakesNothingAtTimes", {0, 500, 0, 0, 1200}},
+                                         FeedCase{"TakesNothingThreeTimesInARow", {0, 0, 0, 7000}},
+                                         FeedCase{"TakesAWholeFrameAtMost", {417}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

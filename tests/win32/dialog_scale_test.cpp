@@ -25,10 +25,10 @@ struct Designed {
   int x, y, w, h;
 };
 constexpr Designed kTemplate[] = {
-    {IDC_RESOLUTION, 123, 118, 134, 160},     {IDC_VERTICALSYNC, 123, 135, 81, 10},
-    {IDC_WINDOWED, 123, 149, 81, 10},         {IDC_DEMOBUTTON, 75, 177, 50, 15},
-    {IDC_CANCELBUTTON, 191, 177, 50, 15},     {IDC_RESOLUTIONLABEL, 75, 120, 36, 8},
-    {IDC_STARTDEMOLABEL, 80, 196, 41, 8},     {IDC_EXITLABEL, 207, 196, 17, 8},
+    {IDC_RESOLUTION, 123, 118, 134, 160}, {IDC_VERTICALSYNC, 123, 135, 81, 10},
+    {IDC_WINDOWED, 123, 149, 81, 10},     {IDC_DEMOBUTTON, 75, 177, 50, 15},
+    {IDC_CANCELBUTTON, 191, 177, 50, 15}, {IDC_RESOLUTIONLABEL, 75, 120, 36, 8},
+    {IDC_STARTDEMOLABEL, 80, 196, 41, 8}, {IDC_EXITLABEL, 207, 196, 17, 8},
 };
 constexpr double kBaseX = 6.0 / 4, kBaseY = 13.0 / 8;  // pixels a dialog unit at 96 DPI
 
@@ -90,7 +90,8 @@ TEST_F(DialogAtScale, ControlsSitInTheDesignedLayoutInsideTheClientArea) {
     }
   }
   RECT dropped;
-  SendMessageA(dialog.cbResolution, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  SendMessageA(dialog.cbResolution, CB_GETDROPPEDCONTROLRECT, 0,
+               reinterpret_cast<LPARAM>(&dropped));
   MapWindowPoints(nullptr, dialog.Form, reinterpret_cast<POINT*>(&dropped), 2);
   EXPECT_LE(dropped.bottom, client.bottom) << "the open list reaches below the dialog";
 }
@@ -137,7 +138,8 @@ TEST_F(DialogAtScale, ThePictureFillsTheClientArea) {
     for (int gx = 1; gx < 40; ++gx) {
       const int x = client.right * gx / 40, y = client.bottom * gy / 40;
       const std::uint32_t got = painted[y * client.right + x] & 0xFFFFFF;
-      const int px = x * dialog.ImageWidth / client.right, py = y * dialog.ImageHeight / client.bottom;
+      const int px = x * dialog.ImageWidth / client.right,
+                py = y * dialog.ImageHeight / client.bottom;
       scaledError += Distance(got, dialog.Image[py * dialog.ImageWidth + px]);
       const std::uint32_t unscaled = x < dialog.ImageWidth && y < dialog.ImageHeight
                                          ? dialog.Image[y * dialog.ImageWidth + x]
@@ -148,7 +150,8 @@ TEST_F(DialogAtScale, ThePictureFillsTheClientArea) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  EXPECT_LT(scaledError * 4, 39 * 39 * 3 * 255 / 10) << "the picture does not match where it is painted";
+  EXPECT_LT(scaledError * 4, 39 * 39 * 3 * 255 / 10)
+      << "the picture does not match where it is painted";
   if (dpi != 96) {
     EXPECT_LT(scaledError * 3, unscaledError) << "the picture is painted at its own size";
   }

@@ -20,10 +20,10 @@ constexpr std::uint32_t kBuffer = 1024;
 constexpr std::uint64_t kMs = 1'000'000;
 
 struct Step {
-  std::uint64_t ms;           // since the start
-  std::uint64_t completed;    // frames handed back just before
-  WaveOutAnswer answer;       // the driver's answer then
-  double heard;               // expected frame heard, < 0: not checked
+  std::uint64_t ms;         // since the start
+  std::uint64_t completed;  // frames handed back just before
+  WaveOutAnswer answer;     // the driver's answer then
+  double heard;             // expected frame heard, < 0: not checked
   double tolerance;
   bool stalled;
 };
@@ -78,10 +78,22 @@ const ClockCase kCases[] = {
     {"Samples", [] { return Steady(Format::kSamples, 3000); }},
     {"Bytes", [] { return Steady(Format::kBytes, 3000); }},
     {"Milliseconds", [] { return Steady(Format::kMilliseconds, 3000); }},
-    {"OtherFormatFollowsTheBuffers", [] { return ByBuffers({Format::kOther, 12345}); }},
-    {"ErrorsFollowTheBuffers", [] { return ByBuffers({Format::kError, 0}); }},
-    {"CountThatStopsStalls", [] { return Stops({Format::kSamples, 44100}); }},
-    {"DeviceThatGoesAwayStalls", [] { return Stops({Format::kError, 0}); }},
+    {"OtherFormatFollowsTheBuffers",
+     [] {
+       return ByBuffers({Format::kOther, 12345});
+     }},
+    {"ErrorsFollowTheBuffers",
+     [] {
+       return ByBuffers({Format::kError, 0});
+     }},
+    {"CountThatStopsStalls",
+     [] {
+       return Stops({Format::kSamples, 44100});
+     }},
+    {"DeviceThatGoesAwayStalls",
+     [] {
+       return Stops({Format::kError, 0});
+     }},
     {"SamplesWrapPast32Bits",
      [] {
        // Started just short of the wrap: the count goes on past it.
@@ -118,11 +130,15 @@ const ClockCase kCases[] = {
        std::vector<Step> steps;
        const std::uint64_t bufferMs = kBuffer * 1000 / kRate;
        for (int i = 1; i <= 150; ++i) {
-         steps.push_back({static_cast<std::uint64_t>(i) * bufferMs, kBuffer,
-                          {Format::kSamples, 441}, -1, 0, false});
+         steps.push_back({static_cast<std::uint64_t>(i) * bufferMs,
+                          kBuffer,
+                          {Format::kSamples, 441},
+                          -1,
+                          0,
+                          false});
        }
-       steps.push_back({151 * bufferMs, kBuffer, {Format::kSamples, 441}, 151.0 * kBuffer, 1.0,
-                        false});
+       steps.push_back(
+           {151 * bufferMs, kBuffer, {Format::kSamples, 441}, 151.0 * kBuffer, 1.0, false});
        return steps;
      }},
 };

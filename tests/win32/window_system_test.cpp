@@ -4,11 +4,11 @@
 // foreground. (Wine opens no keyboard menu on Alt, so the menu loop that
 // Windows would open is for docs/windows.md's checklist.)
 
+#include "platform/window_system.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/window_system.h"
 // clang-format off: <windows.h> comes last, its macros would rename the names above
 #include "platform/win32/win32.h"
 // clang-format on
@@ -74,8 +74,7 @@ TEST_F(Win32WindowSystemTest, AQuitIsTheThreadsAndArrivesAfterTheWindowsMessages
     if (message.message == WM_QUIT) break;
     windows.DispatchMessage(message);
   }
-  EXPECT_EQ(order, (std::vector<std::uint32_t>{WM_USER + 1, WM_USER + 2,
-                                               WM_QUIT}));
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{WM_USER + 1, WM_USER + 2, WM_QUIT}));
   windows.DestroyWindow(wnd);
 }
 

@@ -40,15 +40,19 @@ started() {
   return 1
 }
 
-# A program that waits on its input for ever: cmd's pause on a pipe that stays open.
+# A program that waits on its input for ever: cmd's pause on a pipe with a
+# writer (this shell, which opens it for reading and writing without waiting)
+# that never writes.
 run_waiting() {
-  mkfifo "$work/in"
-  sleep 600 >"$work/in" &
-  holder=$!
-  "$here/wine-run" cmd /c pause <"$work/in" >/dev/null 2>&1 &
+  mkfifo "$work/in-$1"
+  exec 7<>"$work/in-$1"
+  "$here/wine-run" cmd /c pause <"$work/in-$1" >/dev/null 2>&1 &
   runner=$!
-  rm -f "$work/in"
   wait_for 120 started || fail "$1: the program did not start"
+}
+stop_waiting() {
+  exec 7>&-
+  rm -f "$work/in-$1"
 }
 
 # 1. The program ends by itself.
@@ -61,7 +65,7 @@ wait_for 60 clean || fail "after the program ended: left $(prefix_pids) / $(ls "
 run_waiting SIGTERM
 kill -TERM "$runner"
 wait "$runner" 2>/dev/null
-kill "$holder" 2>/dev/null
+stop_waiting SIGTERM
 wait_for 60 clean || fail "after SIGTERM: left $(prefix_pids) / $(ls "$work")"
 
 # 3. SIGKILL to wine-run and every descendant, as a timeout kills a test.
@@ -69,6 +73,6 @@ run_waiting SIGKILL
 # shellcheck disable=SC2046
 kill -KILL "$runner" $(descendants "$runner") 2>/dev/null
 wait "$runner" 2>/dev/null
-kill "$holder" 2>/dev/null
+stop_waiting SIGKILL
 wait_for 60 clean || fail "after SIGKILL: left $(prefix_pids) / $(ls "$work")"
 echo "ok: nothing left after an end, a SIGTERM and a SIGKILL"
