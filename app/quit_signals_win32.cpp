@@ -21,7 +21,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void InstallQuitSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+// A GUI program has a console only when started from one with a console of its
+// own attached; without one there is no Ctrl+C to hear.
+void InstallQuitSignals() {
+  if (GetConsoleWindow() != nullptr) SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
 
 bool QuitSignalled() { return signalled; }
 

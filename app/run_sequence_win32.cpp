@@ -5,6 +5,8 @@
 #include "app/quit_signals.h"
 #include "app/run_sequence.h"
 #include "app/signal_hooks.h"
+#include "platform/portable/mp3_decoder.h"
+#include "platform/resources.h"
 #include "platform/window_system.h"
 #include "setup/demo_setup_dia_win32.h"
 
@@ -28,12 +30,26 @@ void RunDialog() {
   BrasmoDemoSetup->Run();
 }
 
+// The system's MP3 codec is an optional component (server editions, N editions
+// without their media pack). Without it the show runs on a silent clock; the
+// user is told once, before the show, rather than left wondering.
+void SayWhenTheMusicCannotPlay(const DemoSettings& settings) {
+  if (settings.Cancelled || platform::OpenMp3Frames(platform::FindResource("MP3_MUSIK"), 44100)) {
+    return;
+  }
+  platform::Windows().MessageBox(
+      "The music cannot be played: this Windows has no MP3 codec (an optional component; "
+      "on N editions it comes with the Media Feature Pack).\n\nThe demo runs without sound.",
+      "Vostrel");
+}
+
 }  // namespace
 
 int RunProgram(const DemoHooks& show) {
   InstallQuitSignals();
   try {
     RunDialog();
+    SayWhenTheMusicCannotPlay(BrasmoDemoSetup->Settings);
     RunGLWindow(&BrasmoDemoSetup->Settings, QuitOnSignal(show));
     return 0;
   } catch (const std::exception& error) {

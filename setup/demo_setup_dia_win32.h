@@ -11,6 +11,8 @@
 #include "setup/demo_settings.h"
 
 struct HWND__;
+struct HFONT__;
+struct tagRECT;
 
 class TBrasmoDemoSetup {
  public:
@@ -49,6 +51,12 @@ class TBrasmoDemoSetup {
   // Closing the form: the close event, then the end of the run loop.
   void Close();
 
+  // The designed layout at `dpi` (96 is the design's): picture, controls and
+  // list rows scaled together. `suggested` is where the system proposes the
+  // frame on a change of scale, or nullptr.
+  void Layout(int dpi, const tagRECT* suggested);
+  int Dpi() const { return dpi_; }
+
   // The picture, 32-bit top-down rows for painting.
   int ImageWidth = 0;
   int ImageHeight = 0;
@@ -57,5 +65,16 @@ class TBrasmoDemoSetup {
  private:
   static std::intptr_t __stdcall DialogProc(HWND__* dialog, unsigned message, std::uintptr_t wParam,
                                             std::intptr_t lParam);
+  struct Placed {
+    HWND__* control;
+    struct {
+      int left, top, right, bottom;
+    } designed;  // at 96 DPI
+  };
+  void DesignedLayout();
+
   bool shown_ = false;
+  int dpi_ = 96;
+  HFONT__* font_ = nullptr;  // made here on a change of scale; the system's until then
+  std::vector<Placed> designed_;
 };

@@ -9,189 +9,93 @@
 
 #include "platform/portable/mp3_decoder.h"
 #include "platform/portable/mp3_frames.h"
+#include "platform/win32/acm_reader.h"
 #include "platform/win32/win32.h"
 
 namespace platform {
 namespace {
 
-// The codec is handed this much input at a time (about a third of a second of
-// the music), so that an output that has to decode for itself waits briefly.
-constexpr DWORD kInputChunk = 8 * 1024;
-
-// What the codec gives, a conversion call at a time, before any cut: the
-// encoder's delay and the decoder's in front, the padding at the end.
-class AcmReader {
+// The system's codec behind the reader's seam.
+class SystemCodec final : public AcmCodec {
  public:
-  AcmReader(std::span<const std::uint8_t> bytes, const Mp3Layout& layout)
-      : bytes_(bytes), layout_(layout) {}
-  ~AcmReader() { Close(); }
-  AcmReader(const AcmReader&) = delete;
-  AcmReader& operator=(const AcmReader&) = delete;
+  ~SystemCodec() override { Close(); }
 
-  // Opens the codec, or opens it again from the first frame.
-  bool Open();
-  // Copies the next samples into `out` and returns how many; fewer only at
-  // the end. Allocates nothing.
-  std::size_t Read(std::span<std::int16_t> out);
-  // A conversion call failed: the whole decode gives nothing.
-  bool failed() const { return failed_; }
+  bool Open(const Mp3Layout& layout, std::uint32_t inputBytes,
+            std::uint32_t& outputBytes) override {
+    Close();
+    MPEGLAYER3WAVEFORMAT source{};
+    source.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
+    source.wfx.nChannels = static_cast<WORD>(layout.channels);
+    source.wfx.nSamplesPerSec = static_cast<DWORD>(layout.rate);
+    source.wfx.nAvgBytesPerSec = static_cast<DWORD>(layout.bitrateKbps * 1000 / 8);
+    source.wfx.nBlockAlign = 1;
+    source.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
+    source.wID = MPEGLAYER3_ID_MPEG;
+    source.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
+    source.nBlockSize = static_cast<WORD>(layout.frameBytes);
+    source.nFramesPerBlock = 1;
+
+    WAVEFORMATEX pcm{};
+    pcm.wFormatTag = WAVE_FORMAT_PCM;
+    pcm.nChannels = source.wfx.nChannels;
+    pcm.nSamplesPerSec = source.wfx.nSamplesPerSec;
+    pcm.wBitsPerSample = 16;
+    pcm.nBlockAlign = static_cast<WORD>(2 * pcm.nChannels);
+    pcm.nAvgBytesPerSec = pcm.nSamplesPerSec * pcm.nBlockAlign;
+
+    HACMSTREAM stream = nullptr;
+    if (acmStreamOpen(&stream, nullptr, &source.wfx, &pcm, nullptr, 0, 0,
+                      ACM_STREAMOPENF_NONREALTIME) != MMSYSERR_NOERROR) {
+      return false;
+    }
+    stream_ = stream;
+    DWORD size = 0;
+    if (acmStreamSize(stream_, inputBytes, &size, ACM_STREAMSIZEF_SOURCE) != MMSYSERR_NOERROR) {
+      return false;
+    }
+    outputBytes = size;
+    return true;
+  }
+
+  bool Convert(std::span<const std::uint8_t> in, std::span<std::uint8_t> out, std::uint32_t flags,
+               std::uint32_t& taken, std::uint32_t& produced) override {
+    ACMSTREAMHEADER header{};
+    header.cbStruct = sizeof header;
+    header.pbSrc = const_cast<std::uint8_t*>(in.data());
+    header.cbSrcLength = static_cast<DWORD>(in.size());
+    header.pbDst = out.data();
+    header.cbDstLength = static_cast<DWORD>(out.size());
+    if (acmStreamPrepareHeader(stream_, &header, 0) != MMSYSERR_NOERROR) return false;
+    const DWORD acmFlags = ((flags & kBlockAlign) ? ACM_STREAMCONVERTF_BLOCKALIGN : 0) |
+                           ((flags & kEnd) ? ACM_STREAMCONVERTF_END : 0);
+    const MMRESULT result = acmStreamConvert(stream_, &header, acmFlags);
+    taken = header.cbSrcLengthUsed;
+    produced = header.cbDstLengthUsed;
+    header.cbSrcLength = static_cast<DWORD>(in.size());  // as prepared
+    acmStreamUnprepareHeader(stream_, &header, 0);
+    return result == MMSYSERR_NOERROR;
+  }
 
  private:
-  enum class Phase { kRun, kEnd, kDone };
-
-  void Close();
-  bool Step();  // one conversion call; false once the codec is done
-  bool Convert(DWORD flags, DWORD& taken);
-
-  std::span<const std::uint8_t> bytes_;
-  Mp3Layout layout_;
+  void Close() {
+    if (stream_ != nullptr) acmStreamClose(stream_, 0);
+    stream_ = nullptr;
+  }
   HACMSTREAM stream_ = nullptr;
-  std::vector<std::uint8_t> input_;
-  std::vector<std::uint8_t> output_;
-  std::size_t next_ = 0;  // the next input byte for the codec
-  DWORD pending_ = 0;     // bytes in input_ that the codec has not taken
-  Phase phase_ = Phase::kDone;
-  bool failed_ = false;
-  std::size_t out_at_ = 0, out_count_ = 0;  // samples of output_ not read yet
 };
 
-bool AcmReader::Open() {
-  Close();
-  phase_ = Phase::kDone;
-  MPEGLAYER3WAVEFORMAT source{};
-  source.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
-  source.wfx.nChannels = static_cast<WORD>(layout_.channels);
-  source.wfx.nSamplesPerSec = static_cast<DWORD>(layout_.rate);
-  source.wfx.nAvgBytesPerSec = static_cast<DWORD>(layout_.bitrateKbps * 1000 / 8);
-  source.wfx.nBlockAlign = 1;
-  source.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
-  source.wID = MPEGLAYER3_ID_MPEG;
-  source.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
-  source.nBlockSize = static_cast<WORD>(layout_.frameBytes);
-  source.nFramesPerBlock = 1;
+}  // namespace
 
-  WAVEFORMATEX pcm{};
-  pcm.wFormatTag = WAVE_FORMAT_PCM;
-  pcm.nChannels = source.wfx.nChannels;
-  pcm.nSamplesPerSec = source.wfx.nSamplesPerSec;
-  pcm.wBitsPerSample = 16;
-  pcm.nBlockAlign = static_cast<WORD>(2 * pcm.nChannels);
-  pcm.nAvgBytesPerSec = pcm.nSamplesPerSec * pcm.nBlockAlign;
+std::unique_ptr<AcmCodec> SystemMp3Codec() { return std::make_unique<SystemCodec>(); }
 
-  HACMSTREAM stream = nullptr;
-  if (acmStreamOpen(&stream, nullptr, &source.wfx, &pcm, nullptr, 0, 0,
-                    ACM_STREAMOPENF_NONREALTIME) != MMSYSERR_NOERROR) {
-    return false;
-  }
-  stream_ = stream;
-  DWORD outputSize = 0;
-  if (acmStreamSize(stream_, kInputChunk, &outputSize, ACM_STREAMSIZEF_SOURCE) !=
-      MMSYSERR_NOERROR) {
-    return false;
-  }
-  input_.resize(kInputChunk);
-  output_.resize(outputSize);
-
-  // The Info frame holds no audio: the codec starts at the frame after it.
-  next_ = layout_.firstFrame;
-  if (layout_.hasInfoFrame) {
-    const std::uint8_t padding = (bytes_[next_ + 2] >> 1) & 1;
-    next_ += layout_.frameBytes + padding;
-  }
-  pending_ = 0;
-  out_at_ = out_count_ = 0;
-  failed_ = false;
-  phase_ = Phase::kRun;
-  return true;
-}
-
-void AcmReader::Close() {
-  if (stream_ != nullptr) acmStreamClose(stream_, 0);
-  stream_ = nullptr;
-}
-
-// One conversion call over the pending input; its PCM waits in output_.
-bool AcmReader::Convert(DWORD flags, DWORD& taken) {
-  out_at_ = out_count_ = 0;
-  taken = 0;
-  ACMSTREAMHEADER header{};
-  header.cbStruct = sizeof header;
-  header.pbSrc = input_.data();
-  header.cbSrcLength = pending_;
-  header.pbDst = output_.data();
-  header.cbDstLength = static_cast<DWORD>(output_.size());
-  if (acmStreamPrepareHeader(stream_, &header, 0) != MMSYSERR_NOERROR) return false;
-  const MMRESULT result = acmStreamConvert(stream_, &header, flags);
-  taken = header.cbSrcLengthUsed;
-  const DWORD produced = header.cbDstLengthUsed;
-  header.cbSrcLength = pending_;  // as prepared
-  acmStreamUnprepareHeader(stream_, &header, 0);
-  if (result != MMSYSERR_NOERROR) return false;
-  out_count_ = produced / sizeof(std::int16_t);
-  return true;
-}
-
-bool AcmReader::Step() {
-  DWORD taken = 0;
-  if (phase_ == Phase::kDone) return false;
-  if (phase_ == Phase::kEnd) {
-    Convert(ACM_STREAMCONVERTF_END, taken);  // whatever the codec still holds
-    phase_ = Phase::kDone;
-    return true;
-  }
-  const std::size_t room = kInputChunk - pending_;
-  const std::size_t fresh = std::min(room, bytes_.size() - std::min(next_, bytes_.size()));
-  if (fresh > 0) std::memcpy(input_.data() + pending_, bytes_.data() + next_, fresh);
-  next_ += fresh;
-  pending_ += static_cast<DWORD>(fresh);
-  const bool last = next_ >= bytes_.size();
-  if (pending_ == 0) {
-    phase_ = Phase::kEnd;
-    return true;
-  }
-  if (!Convert(ACM_STREAMCONVERTF_BLOCKALIGN, taken)) {
-    failed_ = true;
-    phase_ = Phase::kDone;
-    return false;
-  }
-  if (taken == 0 && fresh == 0) {
-    // A full buffer the codec takes nothing of (damage it cannot get past):
-    // drop a frame's worth and go on, so a damaged file ends instead of hanging.
-    if (last) {
-      phase_ = Phase::kEnd;
-      return true;
-    }
-    taken = std::min<DWORD>(pending_, static_cast<DWORD>(layout_.frameBytes));
-  }
-  std::memmove(input_.data(), input_.data() + taken, pending_ - taken);
-  pending_ -= taken;
-  if (last && taken == 0) phase_ = Phase::kEnd;
-  return true;
-}
-
-std::size_t AcmReader::Read(std::span<std::int16_t> out) {
-  std::size_t n = 0;
-  while (n < out.size()) {
-    if (out_count_ > 0) {
-      const std::size_t k = std::min(out_count_, out.size() - n);
-      std::memcpy(out.data() + n, output_.data() + out_at_ * sizeof(std::int16_t),
-                  k * sizeof(std::int16_t));
-      out_at_ += k;
-      out_count_ -= k;
-      n += k;
-    } else if (!Step()) {
-      break;
-    }
-  }
-  return n;
-}
+namespace {
 
 // The music as the output plays it: the codec's output less the delays in
 // front, exactly as long as the source (the padding at the end is not read).
 class AcmFrames : public FrameDecoder {
  public:
   AcmFrames(std::span<const std::uint8_t> bytes, const Mp3Layout& layout)
-      : reader_(bytes, layout),
+      : reader_(bytes, layout, SystemMp3Codec()),
         frames_(SourceFrames(layout)),
         skip_(static_cast<std::size_t>(layout.encoderDelay + kDecoderDelay) *
               static_cast<std::size_t>(layout.channels)) {}
@@ -234,7 +138,7 @@ class AcmFrames : public FrameDecoder {
 std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes) {
   const std::optional<Mp3Layout> layout = ReadMp3Layout(bytes);
   if (!layout) return std::nullopt;
-  AcmReader reader(bytes, *layout);
+  AcmReader reader(bytes, *layout, SystemMp3Codec());
   if (!reader.Open()) return std::nullopt;
   std::vector<std::int16_t> samples;
   std::int16_t chunk[16 * 1024];

@@ -24,7 +24,8 @@ struct WaveOutAudio::Buffer {
   std::vector<std::int16_t> samples;
 };
 
-WaveOutAudio::WaveOutAudio() : mixer_(44100, AudioMixer::Timing::kClock) {}
+WaveOutAudio::WaveOutAudio()
+    : mixer_(44100, AudioMixer::Timing::kClock), clock_(44100, 4, kBufferFrames) {}
 
 WaveOutAudio::~WaveOutAudio() {
   if (device_ == nullptr) return;
@@ -48,6 +49,7 @@ bool WaveOutAudio::Init(int /*device: always the default output*/, int rate) {
   initialised_ = true;
   if (rate <= 0) rate = 44100;
   mixer_.set_rate(rate);
+  clock_ = WaveOutClock(rate, static_cast<int>(kBytesPerFrame), kBufferFrames);
   if (!OpenDevice(rate)) {
     mixer_.set_timing(AudioMixer::Timing::kClock);
     silentStartNs_ = MonotonicNanos();
@@ -89,6 +91,7 @@ bool WaveOutAudio::OpenDevice(int rate) {
     waveOutWrite(device, &buffer.header, sizeof buffer.header);
   }
   waveOutRestart(device);
+  clock_.Start(MonotonicNanos());
   feeder_ = std::thread([this] { Feed(); });
   return true;
 }
@@ -100,12 +103,15 @@ void WaveOutAudio::Feed() {
     WaitForSingleObject(static_cast<HANDLE>(wake_), INFINITE);
     std::lock_guard lock(mutex_);
     if (stopping_) return;
+    std::uint64_t completed = 0;
     for (Buffer& buffer : buffers_) {
       if ((buffer.header.dwFlags & WHDR_DONE) == 0) continue;
+      completed += kBufferFrames;
       mixer_.Render(buffer.samples, scratch_, handed_);
       handed_ += kBufferFrames;
       waveOutWrite(Device(device_), &buffer.header, sizeof buffer.header);
     }
+    clock_.OnCompleted(completed, MonotonicNanos());
   }
 }
 
@@ -113,13 +119,25 @@ double WaveOutAudio::Heard() {
   if (device_ != nullptr) {
     MMTIME time{};
     time.wType = TIME_SAMPLES;
-    if (waveOutGetPosition(Device(device_), &time, sizeof time) == MMSYSERR_NOERROR &&
-        time.wType == TIME_SAMPLES) {
-      // The device counts in 32 bits; widen it, as it wraps after a day at 44.1 kHz.
-      played_ += static_cast<std::uint32_t>(time.u.sample - lastCount_);
-      lastCount_ = time.u.sample;
+    WaveOutAnswer answer;
+    if (waveOutGetPosition(Device(device_), &time, sizeof time) == MMSYSERR_NOERROR) {
+      // A driver may answer in another format than the one asked for.
+      switch (time.wType) {
+        case TIME_SAMPLES:
+          answer = {WaveOutAnswer::Format::kSamples, time.u.sample};
+          break;
+        case TIME_BYTES:
+          answer = {WaveOutAnswer::Format::kBytes, time.u.cb};
+          break;
+        case TIME_MS:
+          answer = {WaveOutAnswer::Format::kMilliseconds, time.u.ms};
+          break;
+        default:
+          answer = {WaveOutAnswer::Format::kOther, 0};
+          break;
+      }
     }
-    return static_cast<double>(played_);
+    return clock_.Heard(answer, MonotonicNanos());
   }
   if (!initialised_) return 0;
   return static_cast<double>(MonotonicNanos() - silentStartNs_) * mixer_.rate() / 1e9;
@@ -160,7 +178,10 @@ double WaveOutAudio::BytesToSeconds(AudioStream stream, std::uint64_t bytes) {
 
 int WaveOutAudio::IsActive(AudioStream stream) {
   std::lock_guard lock(mutex_);
-  return mixer_.IsActive(stream, Heard());
+  const int state = mixer_.IsActive(stream, Heard());
+  return state == kAudioPlaying && device_ != nullptr && clock_.Stalled(MonotonicNanos())
+             ? kAudioStalled
+             : state;
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 // The real audio system on Windows: the default waveOut device, fed from a
 // thread of our own with a ring of small buffers that the portable mixer
-// fills. The position heard is the device's own count of played samples.
+// fills. The position heard is the device's own count of played samples, as
+// WaveOutClock reads it from whatever the driver answers; a device that stops
+// playing for WaveOutClock::kStallMs reports its playing streams stalled.
 // When no device opens, a silent output consumes the streams by the
 // monotonic clock, so the show still plays to its end.
 
@@ -12,6 +14,7 @@
 
 #include "platform/audio.h"
 #include "platform/portable/audio_mixer.h"
+#include "platform/win32/waveout_clock.h"
 
 namespace platform {
 
@@ -48,8 +51,7 @@ class WaveOutAudio : public AudioSystem {
   std::vector<Buffer> buffers_;
   std::vector<std::int32_t> scratch_;
   std::uint64_t handed_ = 0;  // frames handed to the device
-  std::uint64_t played_ = 0;  // samples played, widened from the device's 32-bit count
-  std::uint32_t lastCount_ = 0;
+  WaveOutClock clock_;
   std::uint64_t silentStartNs_ = 0;  // silent output: when output frame 0 was heard
   bool stopping_ = false;
   std::thread feeder_;

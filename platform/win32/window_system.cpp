@@ -1,9 +1,13 @@
-// The window system over Win32 and WGL: the framework's calls map one to one
-// onto the system's, with the styles, pixel format and message boxes it was
-// designed around.
+// The window system over Win32 and WGL: the framework's calls map onto the
+// system's, with the styles, pixel format and message boxes it was designed
+// around, and with what Windows expects of a fullscreen program done here, out
+// of the framework's sight: the desktop's mode given back while the show is in
+// the background, no keyboard menu loop, and the foreground handed from one
+// show window to the next before the old one goes.
 
 #include "platform/window_system.h"
 
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -25,9 +29,10 @@ Handle FromId(std::uint32_t id) {
   return reinterpret_cast<Handle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(id)));
 }
 
-constexpr DWORD kNormalStyle = WS_OVERLAPPEDWINDOW;
+// An OpenGL window clips its children and siblings, as the pixel format asks.
+constexpr DWORD kNormalStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kNormalExStyle = WS_EX_APPWINDOW;
-constexpr DWORD kFullScreenStyle = WS_POPUP;
+constexpr DWORD kFullScreenStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kFullScreenExStyle = WS_EX_APPWINDOW | WS_EX_TOPMOST;
 
 DEVMODEA ModeRecord(const DisplayMode& mode) {
@@ -65,7 +70,7 @@ class Win32WindowSystem final : public WindowSystem {
     wc.hInstance = instance;
     wc.hIcon = windowClass.iconResource ? LoadIconA(instance, windowClass.iconResource) : nullptr;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(12);
+    wc.hbrBackground = nullptr;  // GL paints every pixel; a brush would flash between frames
     wc.lpszClassName = windowClass.className;
     const ATOM atom = RegisterClassExA(&wc);
     if (atom == 0) return false;
@@ -74,6 +79,7 @@ class Win32WindowSystem final : public WindowSystem {
   }
 
   void UnregisterWindowClass(const char* className) override {
+    DestroyRetired();  // a class with windows left cannot be unregistered
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     const ATOM atom = static_cast<ATOM>(GetClassInfoExA(GetModuleHandleA(nullptr), className, &wc));
@@ -94,12 +100,26 @@ class Win32WindowSystem final : public WindowSystem {
 
   bool SwitchDisplayMode(const DisplayMode& mode) override {
     DEVMODEA record = ModeRecord(mode);
-    return ChangeDisplaySettingsA(&record, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    switched_ = ChangeDisplaySettingsA(&record, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    if (switched_) showMode_ = mode;
+    return switched_;
   }
 
+  // The documented way back: no mode at all gives the registry's, with its
+  // orientation and position. Should that be refused, the mode read before the
+  // switch is tried; a desktop left in the show's mode is said.
   void RestoreDisplayMode(const DisplayMode& saved) override {
+    const bool wasSwitched = switched_;
+    switched_ = false;
+    if (ChangeDisplaySettingsA(nullptr, 0) == DISP_CHANGE_SUCCESSFUL) return;
     DEVMODEA record = ModeRecord(saved);
-    ChangeDisplaySettingsA(&record, 0);
+    if (ChangeDisplaySettingsA(&record, 0) == DISP_CHANGE_SUCCESSFUL) return;
+    if (wasSwitched) {
+      MessageBox(
+          "The display mode of the desktop could not be restored.\n"
+          "Set it again in the display settings.",
+          "Vostrel");
+    }
   }
 
   void ShowCursor(bool show) override { ::ShowCursor(show ? TRUE : FALSE); }
@@ -117,12 +137,38 @@ class Win32WindowSystem final : public WindowSystem {
     const HWND wnd = CreateWindowExA(full ? kFullScreenExStyle : kNormalExStyle, className, title,
                                      full ? kFullScreenStyle : kNormalStyle, x, y, width, height,
                                      nullptr, nullptr, GetModuleHandleA(nullptr), createParam);
+    if (wnd != nullptr && full) {
+      fullScreen_ = wnd;
+      backgrounded_ = false;
+    }
     return ToId(wnd);
   }
 
-  void DestroyWindow(WindowHandle wnd) override { ::DestroyWindow(FromId<HWND>(wnd)); }
+  // Destroying the active window before its successor exists would let the
+  // system hand the foreground to another program, and under its
+  // foreground-lock rules the next window could then not take it back: it
+  // would come up without the keyboard. So the active window only leaves the
+  // framework's hands here (it no longer reaches the framework's procedure)
+  // and is destroyed once the next one has been shown and has the foreground,
+  // or when its class is unregistered.
+  void DestroyWindow(WindowHandle id) override {
+    const HWND wnd = FromId<HWND>(id);
+    if (wnd == fullScreen_) fullScreen_ = nullptr;
+    if (wnd != nullptr && wnd == GetActiveWindow() && IsWindowVisible(wnd)) {
+      SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+      retired_.push_back(wnd);
+      return;
+    }
+    ::DestroyWindow(wnd);
+  }
 
-  void ShowWindow(WindowHandle wnd) override { ::ShowWindow(FromId<HWND>(wnd), SW_SHOWNORMAL); }
+  void ShowWindow(WindowHandle id) override {
+    const HWND wnd = FromId<HWND>(id);
+    ::ShowWindow(wnd, SW_SHOWNORMAL);
+    SetForegroundWindow(wnd);
+    SetFocus(wnd);
+    DestroyRetired();
+  }
 
   void SetWindowUserData(WindowHandle wnd, void* data) override {
     SetWindowLongPtrA(FromId<HWND>(wnd), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
@@ -178,13 +224,22 @@ class Win32WindowSystem final : public WindowSystem {
     return entry != nullptr && entry(interval) != FALSE;
   }
 
+  // A quit is the thread's, as the system makes it: posted to a window it would
+  // be taken before the window's other messages and ends no modal loop.
   void PostMessage(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                    std::intptr_t lParam) override {
+    if (message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(wParam));
+      return;
+    }
     PostMessageA(FromId<HWND>(wnd), message, wParam, lParam);
   }
 
-  bool PeekMessage(WindowHandle wnd, Message& message) override {
-    if (!PeekMessageA(&last_, FromId<HWND>(wnd), 0, 0, PM_REMOVE)) return false;
+  // Every message of the thread, not only the window's: a thread quit has no
+  // window, and a window retired above or the hidden dialog must not be left
+  // with a queue nobody empties.
+  bool PeekMessage(WindowHandle /*wnd*/, Message& message) override {
+    if (!PeekMessageA(&last_, nullptr, 0, 0, PM_REMOVE)) return false;
     message = Message{ToId(last_.hwnd), last_.message, last_.wParam, last_.lParam};
     return true;
   }
@@ -211,6 +266,16 @@ class Win32WindowSystem final : public WindowSystem {
 
   std::intptr_t DefWindowProc(WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) override {
+    if (message == WM_SYSCOMMAND) {
+      // Releasing Alt or F10 asks for the keyboard menu; the show has no menu,
+      // and the system's modal loop for it would stop the picture while the
+      // music plays on, and take the next Escape. Alt+Space still opens the
+      // window menu, as the user asked for it.
+      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) return 0;
+      // The framework sees the command with its four low bits cleared, as it
+      // should compare it; the system gets them back.
+      if (wParam == (sysCommand_ & 0xFFF0)) wParam = sysCommand_;
+    }
     return DefWindowProcA(FromId<HWND>(wnd), message, wParam, lParam);
   }
 
@@ -223,10 +288,58 @@ class Win32WindowSystem final : public WindowSystem {
  private:
   using SwapIntervalProc = BOOL(WINAPI*)(int);
 
-  // Asked of the current context, as the extension's entry point belongs to it.
+  // Asked of the current context, as the extension's entry point belongs to it,
+  // and only when the context names the extension: a driver may hand out an
+  // entry point for an extension it does not offer.
   static SwapIntervalProc SwapIntervalEntry() {
+    using GetString = const unsigned char*(WINAPI*)(unsigned);
+    constexpr unsigned kGlExtensions = 0x1F03;
+    const HMODULE gl = GetModuleHandleA("opengl32.dll");
+    const auto getString =
+        gl ? reinterpret_cast<GetString>(reinterpret_cast<void*>(GetProcAddress(gl, "glGetString")))
+           : nullptr;
+    const auto* extensions = getString ? getString(kGlExtensions) : nullptr;
+    if (extensions == nullptr ||
+        !NamesExtension(reinterpret_cast<const char*>(extensions), "WGL_EXT_swap_control")) {
+      return nullptr;
+    }
     return reinterpret_cast<SwapIntervalProc>(
         reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
+  }
+
+  // True when the space-separated list holds `name` as a whole word.
+  static bool NamesExtension(const char* list, const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
+      if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+    }
+    return false;
+  }
+
+  void DestroyRetired() {
+    for (const HWND wnd : retired_) ::DestroyWindow(wnd);
+    retired_.clear();
+  }
+
+  // The fullscreen show losing the foreground (Alt+Tab, Win+D, the taskbar, a
+  // locked or secure desktop) or minimised gives the desktop its mode back and
+  // goes to the taskbar, so it covers nothing the user switched to; coming
+  // back switches again. The show itself goes on, and ends with its music.
+  void ToBackground(HWND wnd) {
+    if (wnd != fullScreen_ || !switched_ || backgrounded_) return;
+    backgrounded_ = true;
+    ChangeDisplaySettingsA(nullptr, 0);
+    if (!IsIconic(wnd)) ::ShowWindow(wnd, SW_MINIMIZE);
+  }
+
+  void ToForeground(HWND wnd) {
+    if (wnd != fullScreen_ || !backgrounded_) return;
+    backgrounded_ = false;
+    DEVMODEA record = ModeRecord(showMode_);
+    ChangeDisplaySettingsA(&record, CDS_FULLSCREEN);
+    if (IsIconic(wnd)) ::ShowWindow(wnd, SW_RESTORE);
+    SetWindowPos(wnd, HWND_TOPMOST, 0, 0, static_cast<int>(showMode_.width),
+                 static_cast<int>(showMode_.height), SWP_SHOWWINDOW);
   }
 
   HGLRC Context(GLContextHandle context) const {
@@ -240,6 +353,12 @@ class Win32WindowSystem final : public WindowSystem {
   std::map<ATOM, WindowProc> procs_;
   std::vector<HGLRC> contexts_;  // handle = index + 1; deleted ones are null
   MSG last_{};
+  std::vector<HWND> retired_;  // destroyed for the framework, waiting for a successor
+  HWND fullScreen_ = nullptr;  // the fullscreen popup, while it exists
+  DisplayMode showMode_{};     // the mode switched to for it
+  bool switched_ = false;      // the display is in showMode_ (or given back for a while)
+  bool backgrounded_ = false;  // given back while the show is in the background
+  WPARAM sysCommand_ = 0;      // WM_SYSCOMMAND's wParam as the system sent it
 };
 
 Win32WindowSystem& Real() {
@@ -258,6 +377,19 @@ LRESULT CALLBACK Win32WindowSystem::Trampoline(HWND hwnd, UINT message, WPARAM w
   }
   if (message == WM_CREATE) {
     lParam = reinterpret_cast<LPARAM>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+  }
+  if (message == WM_ACTIVATEAPP) {
+    if (wParam != FALSE) {
+      Real().ToForeground(hwnd);
+    } else {
+      Real().ToBackground(hwnd);
+    }
+  }
+  if (message == WM_SIZE && wParam == SIZE_MINIMIZED) Real().ToBackground(hwnd);
+  if (message == WM_SYSCOMMAND) {
+    // The four low bits are the system's own: the commands are compared without them.
+    Real().sysCommand_ = wParam;
+    wParam &= 0xFFF0;
   }
   return found->second(ToId(hwnd), message, wParam, lParam);
 }

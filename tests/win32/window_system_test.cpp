@@ -1,0 +1,107 @@
+// The Win32 window system's own rules, on real windows under Wine: what the
+// framework's procedure is shown of a system command, the thread's quit, and
+// the active window that outlives its destruction until its successor has the
+// foreground. (Wine opens no keyboard menu on Alt, so the menu loop that
+// Windows would open is for docs/windows.md's checklist.)
+
+#include "platform/window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+// clang-format off: <windows.h> comes last, its macros would rename the names above
+#include "platform/win32/win32.h"
+// clang-format on
+
+namespace {
+
+constexpr const char* kClass = "VostrelWindowSystemTest";
+
+struct Seen {
+  std::uint32_t message;
+  std::uintptr_t wParam;
+};
+std::vector<Seen> seen;
+
+std::intptr_t Proc(platform::WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
+                   std::intptr_t lParam) {
+  seen.push_back({message, wParam});
+  return platform::Windows().DefWindowProc(wnd, message, wParam, lParam);
+}
+
+HWND Hwnd(platform::WindowHandle wnd) {
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(wnd)));
+}
+
+class Win32WindowSystemTest : public testing::Test {
+ public:
+  void SetUp() override {
+    seen.clear();
+    ASSERT_TRUE(windows.RegisterWindowClass({kClass, Proc, nullptr}));
+  }
+  void TearDown() override { windows.UnregisterWindowClass(kClass); }
+
+  platform::WindowHandle Shown() {
+    const auto wnd = windows.CreateWindow(kClass, "test", platform::WindowStyle::Normal, 0, 0, 320,
+                                          240, nullptr);
+    windows.ShowWindow(wnd);
+    return wnd;
+  }
+
+  platform::WindowSystem& windows = platform::Windows();
+};
+
+TEST_F(Win32WindowSystemTest, SystemCommandsArriveWithTheirLowBitsCleared) {
+  const auto wnd = Shown();
+  seen.clear();
+  SendMessageA(Hwnd(wnd), WM_SYSCOMMAND, SC_SCREENSAVE | 0x2, 0);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front().message, WM_SYSCOMMAND);
+  EXPECT_EQ(seen.front().wParam, std::uintptr_t{SC_SCREENSAVE});
+  windows.DestroyWindow(wnd);
+}
+
+TEST_F(Win32WindowSystemTest, AQuitIsTheThreadsAndArrivesAfterTheWindowsMessages) {
+  const auto wnd = Shown();
+  platform::Message message;
+  while (windows.PeekMessage(wnd, message)) windows.DispatchMessage(message);
+  windows.PostMessage(wnd, WM_USER + 1, 0, 0);
+  windows.PostMessage(wnd, WM_QUIT, 0, 0);
+  windows.PostMessage(wnd, WM_USER + 2, 0, 0);
+  std::vector<std::uint32_t> order;
+  while (windows.PeekMessage(wnd, message)) {
+    order.push_back(message.message);
+    if (message.message == WM_QUIT) break;
+    windows.DispatchMessage(message);
+  }
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{WM_USER + 1, WM_USER + 2, WM_QUIT}));
+  windows.DestroyWindow(wnd);
+}
+
+TEST_F(Win32WindowSystemTest, TheActiveWindowGoesOnlyOnceItsSuccessorHasTheForeground) {
+  const auto first = Shown();
+  ASSERT_EQ(GetActiveWindow(), Hwnd(first));
+  windows.DestroyWindow(first);
+  EXPECT_TRUE(IsWindow(Hwnd(first))) << "destroyed while nothing else of ours could take the focus";
+  const auto second = windows.CreateWindow(kClass, "second", platform::WindowStyle::Normal, 0, 0,
+                                           320, 240, nullptr);
+  EXPECT_TRUE(IsWindow(Hwnd(first)));
+  windows.ShowWindow(second);
+  EXPECT_FALSE(IsWindow(Hwnd(first)));
+  EXPECT_EQ(GetActiveWindow(), Hwnd(second));
+  EXPECT_EQ(GetFocus(), Hwnd(second));
+  windows.DestroyWindow(second);
+}
+
+TEST_F(Win32WindowSystemTest, UnregisteringTheClassTakesTheRetiredWindowWithIt) {
+  const auto wnd = Shown();
+  windows.DestroyWindow(wnd);
+  windows.UnregisterWindowClass(kClass);
+  EXPECT_FALSE(IsWindow(Hwnd(wnd)));
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), kClass, &wc)) << "class still registered";
+  ASSERT_TRUE(windows.RegisterWindowClass({kClass, Proc, nullptr}));  // for TearDown
+}
+
+}  // namespace
