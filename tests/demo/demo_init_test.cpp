@@ -11,6 +11,8 @@
 #include "demo/demo_state.h"
 #include "platform/fake/fake_window_system.h"
 #include "platform/fake/gl_recorder.h"
+#include "platform/portable/mp3_frames.h"
+#include "platform/portable/wav_decoder.h"
 #include "platform/resources.h"
 #include "tests/demo/fake_audio.h"
 #include "tests/demo/no_swap_control.h"
@@ -120,6 +122,24 @@ TEST_F(DemoInitTest, StartsTheMusicFromTheEmbeddedBytes) {
   EXPECT_EQ(musicStream.Bytes, 0u);
   EXPECT_EQ(baaStream.Volume, 60);
   EXPECT_EQ(baaStream.PlayCalls, 0);  // its cue comes from a scene
+}
+
+// A system that cannot decode the music (no MP3 codec) still plays the show to
+// its end on the clock: silence exactly as long as the music.
+TEST_F(DemoInitTest, MusicThatCannotBeDecodedPlaysAsSilenceOfItsLength) {
+  audio.RefuseNext = 1;
+  DemoInit(window, keys);
+  ASSERT_NE(MusicChannel, 0u);
+  const FakeAudio::Stream& silence = audio.At(MusicChannel);
+  EXPECT_EQ(silence.PlayCalls, 1);
+  const auto pcm = platform::DecodeWav({silence.Data, silence.Size});
+  ASSERT_TRUE(pcm.has_value());
+  const auto layout = platform::ReadMp3Layout(platform::FindResource("MP3_MUSIK"));
+  ASSERT_TRUE(layout.has_value());
+  const double musicSeconds = static_cast<double>(platform::SourceFrames(*layout)) / layout->rate;
+  const double frames = static_cast<double>(pcm->samples.size()) / pcm->channels;
+  EXPECT_NEAR(frames / pcm->rate, musicSeconds, 1.0 / pcm->rate);
+  for (std::int16_t sample : pcm->samples) ASSERT_EQ(sample, 0);
 }
 
 TEST_F(DemoInitTest, ASecondWindowKeepsTheMusicAndLoadsFreshAnimations) {

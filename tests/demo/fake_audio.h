@@ -27,6 +27,10 @@ class FakeAudio : public platform::AudioSystem {
     return true;
   }
   platform::AudioStream CreateStream(std::span<const std::uint8_t> bytes) override {
+    if (RefuseNext > 0) {
+      --RefuseNext;
+      return 0;  // as a system without the codec for these bytes
+    }
     Streams.push_back({bytes.data(), bytes.size()});
     return static_cast<platform::AudioStream>(Streams.size());
   }
@@ -62,4 +66,5 @@ class FakeAudio : public platform::AudioSystem {
   };
   std::vector<InitCall> InitCalls;
   std::vector<Stream> Streams;
+  int RefuseNext = 0;  // this many streams are refused before any is made
 };
