@@ -1,5 +1,6 @@
 #include "platform/web/immediate_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -162,14 +163,16 @@ void ImmediateBatch::EmitSegment(ClipVertex a, ClipVertex b) {
   const ClipVertex from = t0 > 0 ? lerp(t0) : a;
   const ClipVertex to = t1 < 1 ? lerp(t1) : b;
 
-  if (lineWidth_ <= kThinLine) {
+  // Aliased wide lines are a whole number of pixels wide, as desktop GL draws them.
+  const double width = std::max(1.0, std::round(static_cast<double>(lineWidth_)));
+  if (width == 1.0) {
     Emit(BatchMode::Lines, Device(from));
     Emit(BatchMode::Lines, Device(to));
     return;
   }
   const BatchVertex p = Device(from), q = Device(to);
   const double dx = (q.x - p.x) * viewport_[2], dy = (q.y - p.y) * viewport_[3];
-  const double half = lineWidth_ / 2.0;
+  const double half = width / 2.0;
   const bool xMajor = std::abs(dx) >= std::abs(dy);
   const double ox = xMajor ? 0 : half, oy = xMajor ? half : 0;
   const BatchVertex p0 = Device(from, -ox, -oy), p1 = Device(from, ox, oy);

@@ -4,7 +4,8 @@
 // and line width, and begin/vertex/end. Vertices are transformed here and clipped
 // against the view volume, so the batch holds 2-D device coordinates. WebGL
 // draws lines one pixel wide only: a wider line becomes two triangles per
-// segment, widened across its minor axis as desktop GL widens aliased lines.
+// segment, rounded to whole pixels and widened across its minor axis, as
+// desktop GL draws aliased wide lines.
 
 #include <array>
 #include <cstdint>
@@ -35,9 +36,6 @@ class ImmediateBatch {
   static constexpr std::uint32_t kLineStrip = 0x0003;
   static constexpr std::uint32_t kModelView = 0x1700;
   static constexpr std::uint32_t kProjection = 0x1701;
-
-  // Lines up to this width are drawn as WebGL's one-pixel lines.
-  static constexpr float kThinLine = 1.5f;
 
   ImmediateBatch();
 
