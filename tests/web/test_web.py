@@ -30,9 +30,12 @@ SHOTS = os.environ.get("VOSTREL_WEB_SHOTS")
 CAPTION = "Vostrel   -   By Brasmo    -   Presmund 3 - 2006"
 MUSIC_FRAMES = 2_520_000
 MUSIC_MS = MUSIC_FRAMES / 44.1
-# The frame measure (frame_compare.py) above which a browser's frame is not the
-# desktop's: the same frames measure about 0.02, a frame one pixel aside 0.2.
+# The frame measures (frame_compare.py) beyond which a browser's frame is not
+# the desktop's. difference: the same moments measure 0.015 to 0.036, a frame
+# one pixel aside 0.2, turns the wrong way round 0.7 to 1.3. unmatched_ink: 0
+# for the same moments; every 40th line strip left out gives 14 to 647.
 FRAME_THRESHOLD = 0.08
+UNMATCHED_PIXELS = 8
 
 # Where the designed layout puts each control: left, top, width, height.
 LAYOUT = {
@@ -259,6 +262,9 @@ class Frame(unittest.TestCase):
                     measure = frame_compare.difference(web, desktop)
                     print("frame at %d ms, %dx%d: %.4f" % (ms, width, height, measure))
                     self.assertLess(measure, FRAME_THRESHOLD)
+                    unmatched = frame_compare.unmatched_ink(web, desktop)
+                    print("  unmatched ink: %d pixels" % unmatched)
+                    self.assertLessEqual(unmatched, UNMATCHED_PIXELS)
                     # The measure tells a frame two pixels aside, or mirrored, from the desktop's.
                     self.assertGreater(frame_compare.difference(numpy.roll(web, 2, axis=1), desktop),
                                        FRAME_THRESHOLD)
