@@ -113,16 +113,10 @@ void FrameAt(SetClockAudio& audio, double musicMs, bool drawn) {
 
 std::vector<std::uint8_t> Pixels;
 
-}  // namespace
-
-extern "C" {
-
-// The show at `ms` drawn into a `width` x `height` canvas; the RGBA rows from
-// the top, or null while a show runs. The page's start screen stays as it is.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* vostrel_frame_at(double ms, int width, int height) {
-  auto& windows = platform::web::WebWindows();
-  if (windows.Current() != 0) return nullptr;
-
+// Runs `body(window, audio)` on a window of its own with the show started on
+// the set clock; false when no window could be made.
+template <typename Body>
+bool WithSetClockShow(int width, int height, Body body) {
   SetClockAudio audio;
   platform::SetAudioSystem(&audio);
   platform::SetReseedClock(SetClockReseed);
@@ -130,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vostrel_frame_at(double ms, int width, 
   DemoReset();
 
   KeyStates keys{};
-  GLApplication app{"VostrelFrameAt"};
+  GLApplication app{"VostrelSetClock"};
   GLWindow window{};
   window.Keys = &keys;
   window.App = &app;
@@ -140,10 +134,31 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vostrel_frame_at(double ms, int width, 
   window.BitsPerPixel = 32;
   window.FullScreen = false;
   RegisterGLClass(app);
-  if (BuildGLWindow(window)) {
+  const bool built = BuildGLWindow(window);
+  if (built) {
     ProgramRunning = true;
     DemoInit(window, keys);
     window.LastTime = 0.0;
+    body(audio);
+    ReleaseGLWindow(window);
+  }
+  platform::Windows().UnregisterWindowClass(app.ClassName);
+  DemoReset();
+  platform::SetReseedClock(nullptr);
+  platform::SetAudioSystem(nullptr);
+  return built;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The show at `ms` drawn into a `width` x `height` canvas; the RGBA rows from
+// the top, or null while a show runs. The page's start screen stays as it is.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vostrel_frame_at(double ms, int width, int height) {
+  if (platform::web::WebWindows().Current() != 0) return nullptr;
+  Pixels.clear();
+  WithSetClockShow(width, height, [&](SetClockAudio& audio) {
     for (long frame = 0;; ++frame) {
       const double at = frame * 1000.0 / kJumpFps;
       if (at >= ms) break;
@@ -151,13 +166,33 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vostrel_frame_at(double ms, int width, 
     }
     FrameAt(audio, ms, true);
     Pixels = platform::web::ReadWebGLPixels(width, height);
-    ReleaseGLWindow(window);
-  }
-  windows.UnregisterWindowClass(app.ClassName);
-  DemoReset();
-  platform::SetReseedClock(nullptr);
-  platform::SetAudioSystem(nullptr);
+  });
   return Pixels.empty() ? nullptr : Pixels.data();
+}
+
+// For the benchmark: the mean wall time in ms of `count` frames from `ms` on
+// at 60 a second, each finished by the GPU (a pixel read back), or of as many
+// frames that only clear, on the same canvas.
+EMSCRIPTEN_KEEPALIVE double vostrel_bench_frames(double ms, int width, int height, int count,
+                                                 int clearOnly) {
+  if (platform::web::WebWindows().Current() != 0 || count <= 0) return -1;
+  double mean = -1;
+  WithSetClockShow(width, height, [&](SetClockAudio& audio) {
+    for (long frame = 0; frame * 1000.0 / kJumpFps < ms; ++frame) {
+      FrameAt(audio, frame * 1000.0 / kJumpFps, false);
+    }
+    const double start = emscripten_get_now();
+    for (int frame = 0; frame < count; ++frame) {
+      if (clearOnly != 0) {
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      } else {
+        FrameAt(audio, ms + frame * 1000.0 / kJumpFps, true);
+      }
+      platform::web::ReadWebGLPixels(1, 1);
+    }
+    mean = (emscripten_get_now() - start) / count;
+  });
+  return mean;
 }
 
 }  // extern "C"

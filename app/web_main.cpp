@@ -18,6 +18,7 @@ EM_JS(void, vostrel_decode, (const char* name, const void* bytes, int size), {
   Module.host.decode(UTF8ToString(name), bytes, size);
 });
 EM_JS(void, vostrel_show_ended, (int result), { Module.host.showEnded(result); });
+EM_JS(void, vostrel_first_frame, (), { Module.host.mark("firstFrame"); });
 
 namespace {
 
@@ -33,7 +34,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
       case ShowDriver::Pass::Handled:
         continue;
       case ShowDriver::Pass::Drew:
-        ++FramesDrawn;
+        if (++FramesDrawn == 1) vostrel_first_frame();
         return EM_TRUE;
       case ShowDriver::Pass::Idle:
         return EM_TRUE;

@@ -11,7 +11,9 @@ var Module = (function () {
   const kRate = 44100;  // what the show's positions count in
   const kAudioStartMs = 2000;  // how long a start waits for the context to run
 
-  const host = { decoded: {} };
+  // When the page got where (performance.now(), ms), for the benchmark.
+  const host = { decoded: {}, marks: {} };
+  host.mark = (name) => { host.marks[name] = performance.now(); };
   const buffers = [null];  // by id; 0 is none
   const bufferByAddress = new Map();
   const decodes = [];
@@ -36,6 +38,7 @@ var Module = (function () {
         bufferByAddress.set(address, buffers.length - 1);
         host.decoded[name] = { frames: buffer.length, rate: buffer.sampleRate,
                                channels: buffer.numberOfChannels };
+        host.mark("decoded");  // the last decode's time stays
       },
       (error) => { host.decoded[name] = { error: String(error) }; }));
   };
@@ -151,6 +154,7 @@ var Module = (function () {
   // -- the show's run ----------------------------------------------------------
 
   host.start = function (width, height, refresh, windowed) {
+    host.mark("start");
     running = Module._vostrel_start(width, height, refresh, windowed ? 1 : 0) !== 0;
     heard = 0;
     return running;
@@ -177,5 +181,5 @@ var Module = (function () {
   let ready;
   const runtime = new Promise((resolve) => { ready = resolve; });
   host.runtime = runtime;
-  return { host, onRuntimeInitialized: () => ready() };
+  return { host, onRuntimeInitialized: () => { host.mark("runtime"); ready(); } };
 })();

@@ -58,6 +58,7 @@ window.VostrelPage = (function () {
 
   function start() {
     if (page.state !== "start") return;
+    Module.host.mark("gesture");
     const mode = modes[list.selectedIndex] || kPreset;
     const windowed = $("cbWindowed").checked;
     setState("starting");
