@@ -226,6 +226,26 @@ class Show(unittest.TestCase):
             browser.wait_for(driver, "return VostrelPage.state() === 'start'")
 
 
+class SilentClock(unittest.TestCase):
+    def test_without_web_audio_the_show_runs_on_the_clock(self):
+        """A browser with no AudioContext: the show still plays, on the page's
+        clock, for the length the music's Info frame gives."""
+        with browser.chromium() as driver:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "delete window.AudioContext; delete window.webkitAudioContext;"})
+            open_page(driver, file_url())
+            start_show(driver, windowed=True)
+            self.assertEqual(driver.execute_script("return Module._vostrel_audio_silent()"), 1)
+            self.assertEqual(driver.execute_script("return Module._vostrel_music_played_frames()"), MUSIC_FRAMES)
+            first = driver.execute_script("return [Module._vostrel_music_ms(), performance.now()]")
+            browser.wait_for(driver, "return performance.now() > arguments[0] + 2000", 60, first[1])
+            second = driver.execute_script("return [Module._vostrel_music_ms(), performance.now()]")
+            music, page = second[0] - first[0], second[1] - first[1]
+            self.assertLess(abs(music - page), 100, (music, page))
+            press(driver, Keys.ESCAPE)
+            browser.wait_for(driver, "return VostrelPage.state() === 'start'")
+
+
 class Frame(unittest.TestCase):
     """The browser's frame at a set clock against the desktop's offline
     renderer at the same clock and size."""
