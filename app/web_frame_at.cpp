@@ -66,7 +66,8 @@ class SetClockAudio : public platform::AudioSystem {
   }
   std::uint64_t Played(const Stream& stream) const {
     if (!stream.started || timeMs <= stream.startMs) return 0;
-    const auto frames = static_cast<std::uint64_t>(std::floor((timeMs - stream.startMs) * kRate / 1000.0));
+    const auto frames =
+        static_cast<std::uint64_t>(std::floor((timeMs - stream.startMs) * kRate / 1000.0));
     return std::min(frames, stream.frames);
   }
   std::vector<Stream> streams_;

@@ -14,9 +14,8 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_window_system.h"
 
-EM_JS(void, vostrel_decode, (const char* name, const void* bytes, int size), {
-  Module.host.decode(UTF8ToString(name), bytes, size);
-});
+EM_JS(void, vostrel_decode, (const char* name, const void* bytes, int size),
+      { Module.host.decode(UTF8ToString(name), bytes, size); });
 EM_JS(void, vostrel_show_ended, (int result), { Module.host.showEnded(result); });
 EM_JS(void, vostrel_first_frame, (), { Module.host.mark("firstFrame"); });
 

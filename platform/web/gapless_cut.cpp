@@ -26,14 +26,33 @@ PlayedPart GaplessCut(std::span<const std::uint8_t> bytes, std::uint64_t decoded
   if (source == 0) return {0, decodedFrames};
   if (decodedFrames <= source) return {0, decodedFrames};
 
+  // What a decoder may have kept around the music, and where the music then
+  // starts: the one whose length is nearest to what is there decides.
   const std::uint64_t extra = decodedFrames - source;
   const auto delay = AtRate(static_cast<std::uint64_t>(layout->encoderDelay), layout->rate, rate);
+  const auto padding =
+      AtRate(static_cast<std::uint64_t>(layout->encoderPadding), layout->rate, rate);
   const auto decoderDelay = AtRate(kDecoderDelay, layout->rate, rate);
+  struct Kept {
+    std::uint64_t lead, total;
+  };
+  const Kept kinds[] = {
+      {0, padding},
+      {delay, delay},
+      {delay, delay + padding},
+      {delay + decoderDelay, delay + decoderDelay},
+      {delay + decoderDelay, delay + decoderDelay + padding},
+  };
+  const auto distance = [extra](const Kept& kept) {
+    return kept.total > extra ? kept.total - extra : extra - kept.total;
+  };
   std::uint64_t lead = 0;
-  if (extra >= delay + decoderDelay) {
-    lead = delay + decoderDelay;
-  } else if (extra >= delay) {
-    lead = delay;
+  std::uint64_t best = extra;  // keeping nothing: nothing to cut at the start
+  for (const Kept& kept : kinds) {
+    if (kept.lead <= extra && distance(kept) < best) {
+      best = distance(kept);
+      lead = kept.lead;
+    }
   }
   return {lead, std::min(source, decodedFrames - lead)};
 }

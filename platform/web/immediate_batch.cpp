@@ -71,10 +71,22 @@ void ImmediateBatch::Rotate(double degrees, double x, double y, double z) {
   z /= length;
   const double angle = degrees * std::numbers::pi / 180.0;
   const double c = std::cos(angle), s = std::sin(angle), k = 1 - c;
-  const Matrix4 r = {x * x * k + c,     y * x * k + z * s, x * z * k - y * s, 0,
-                     x * y * k - z * s, y * y * k + c,     y * z * k + x * s, 0,
-                     x * z * k + y * s, y * z * k - x * s, z * z * k + c,     0,
-                     0,                 0,                 0,                 1};
+  const Matrix4 r = {x * x * k + c,
+                     y * x * k + z * s,
+                     x * z * k - y * s,
+                     0,
+                     x * y * k - z * s,
+                     y * y * k + c,
+                     y * z * k + x * s,
+                     0,
+                     x * z * k + y * s,
+                     y * z * k - x * s,
+                     z * z * k + c,
+                     0,
+                     0,
+                     0,
+                     0,
+                     1};
   *current_ = Multiply(*current_, r);
 }
 
@@ -132,8 +144,8 @@ BatchVertex ImmediateBatch::Device(const ClipVertex& v, double dx, double dy) co
   const double w = v.clip[3];
   const double x = v.clip[0] / w + dx * 2.0 / viewport_[2];
   const double y = v.clip[1] / w + dy * 2.0 / viewport_[3];
-  return {static_cast<float>(x), static_cast<float>(y), v.color[0], v.color[1], v.color[2],
-          v.color[3]};
+  return {
+      static_cast<float>(x), static_cast<float>(y), v.color[0], v.color[1], v.color[2], v.color[3]};
 }
 
 void ImmediateBatch::EmitPoint(const ClipVertex& v) {

@@ -74,10 +74,9 @@ void WebAudio::Play(AudioStream handle, bool restart) {
   if (stream->started && !restart && IsActive(handle) == kAudioPlaying) return;
   stream->started = true;
   if (stream->buffer > 0) {
-    stream->startSeconds =
-        vostrel_audio_play(static_cast<int>(handle), stream->buffer,
-                           static_cast<double>(stream->offset) / kRate,
-                           static_cast<double>(stream->frames) / kRate, stream->volume / 100.0);
+    stream->startSeconds = vostrel_audio_play(
+        static_cast<int>(handle), stream->buffer, static_cast<double>(stream->offset) / kRate,
+        static_cast<double>(stream->frames) / kRate, stream->volume / 100.0);
   } else {
     stream->startSeconds = Heard();
   }

@@ -14,13 +14,11 @@ EM_JS(int, vostrel_screen_height, (), { return Module.host.screenHeight(); });
 EM_JS(void, vostrel_enter_fullscreen, (), { Module.host.enterFullscreen(); });
 EM_JS(void, vostrel_leave_fullscreen, (), { Module.host.leaveFullscreen(); });
 EM_JS(void, vostrel_show_cursor, (int show), { Module.host.showCursor(show != 0); });
-EM_JS(void, vostrel_open_show, (int width, int height, int fullScreen, const char* title), {
-  Module.host.openShow(width, height, fullScreen != 0, UTF8ToString(title));
-});
+EM_JS(void, vostrel_open_show, (int width, int height, int fullScreen, const char* title),
+      { Module.host.openShow(width, height, fullScreen != 0, UTF8ToString(title)); });
 EM_JS(void, vostrel_close_show, (), { Module.host.closeShow(); });
-EM_JS(void, vostrel_message, (const char* text, const char* caption), {
-  Module.host.message(UTF8ToString(text), UTF8ToString(caption));
-});
+EM_JS(void, vostrel_message, (const char* text, const char* caption),
+      { Module.host.message(UTF8ToString(text), UTF8ToString(caption)); });
 
 namespace platform {
 
