@@ -178,6 +178,17 @@ class Show(unittest.TestCase):
             music, context = second[0] - first[0], (second[1] - first[1]) * 1000
             self.assertGreater(music, 1500)
             self.assertLess(abs(music - context), 100, (music, context))
+            # The position is what is heard: the output timestamp's, behind what
+            # the context has rendered by the output's latency.
+            music, started, heard, rendered, latency = driver.execute_script("""
+                const context = Module.host.audioContext();
+                const stamp = context.getOutputTimestamp();
+                const music = Module._vostrel_music_ms();
+                const heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+                return [music, Module.host.playedAt[1], heard, context.currentTime, context.outputLatency];""")
+            self.assertGreater(latency, 0)
+            self.assertLess(abs(started + music / 1000 - heard), 0.010, (started, music, heard))
+            self.assertLess(started + music / 1000, rendered - latency / 2)
             # The show's clock is the music's.
             frames = driver.execute_script("return Module._vostrel_frames_drawn()")
             browser.wait_for(driver, "return Module._vostrel_frames_drawn() > arguments[0] + 5", 60, frames)

@@ -12,7 +12,8 @@ var Module = (function () {
   const kAudioStartMs = 2000;  // how long a start waits for the context to run
 
   // When the page got where (performance.now(), ms), for the benchmark.
-  const host = { decoded: {}, marks: {} };
+  // playedAt: the context time each stream was started at, for the tests.
+  const host = { decoded: {}, marks: {}, playedAt: {} };
   host.mark = (name) => { host.marks[name] = performance.now(); };
   const buffers = [null];  // by id; 0 is none
   const bufferByAddress = new Map();
@@ -76,6 +77,7 @@ var Module = (function () {
     const when = context.currentTime;
     source.start(when, offset, seconds);
     sources.set(stream, { source, gain });
+    host.playedAt[stream] = when;
     return when;
   };
   host.audioGain = function (stream, gainValue) {
