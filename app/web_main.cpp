@@ -3,8 +3,10 @@
 // at a time until it ends; the page then shows its start screen again.
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "demo/demo.h"
@@ -24,19 +26,21 @@ namespace {
 DemoSettings Settings;
 std::unique_ptr<ShowDriver> Driver;
 int FramesDrawn = 0;
+std::uintptr_t RunNumber = 0;  // a timer left from an earlier show must not drive this one
 
-// Passes until one draws a frame or has nothing to do; the browser then shows
-// the frame and calls again at its next animation frame.
-EM_BOOL OnAnimationFrame(double, void*) {
+enum class Next { Frame, Idle, Done };
+
+// Passes until one draws a frame, has nothing to do, or ends the show.
+Next RunPasses() {
   for (;;) {
     switch (Driver->Step()) {
       case ShowDriver::Pass::Handled:
         continue;
       case ShowDriver::Pass::Drew:
         if (++FramesDrawn == 1) vostrel_first_frame();
-        return EM_TRUE;
+        return Next::Frame;
       case ShowDriver::Pass::Idle:
-        return EM_TRUE;
+        return Next::Idle;
       case ShowDriver::Pass::Ended:
         break;
     }
@@ -44,7 +48,34 @@ EM_BOOL OnAnimationFrame(double, void*) {
     Driver.reset();
     platform::web::WebAudioSystem().StopAll();  // Escape ends the show before its music
     vostrel_show_ended(result);
-    return EM_FALSE;
+    return Next::Done;
+  }
+}
+
+void OnIdleTimer(void*);
+
+// The browser shows the frame when this returns, and calls again at its next
+// animation frame. A show that cannot be seen gets no animation frames: it
+// looks now and then on a timer instead, so that it still ends with its music.
+EM_BOOL OnAnimationFrame(double, void*) {
+  const Next next = RunPasses();
+  if (next == Next::Idle) {
+    emscripten_set_timeout(OnIdleTimer, kIdleCheckMs, reinterpret_cast<void*>(RunNumber));
+  }
+  return next == Next::Frame ? EM_TRUE : EM_FALSE;
+}
+
+void OnIdleTimer(void* run) {
+  if (!Driver || reinterpret_cast<std::uintptr_t>(run) != RunNumber) return;
+  switch (RunPasses()) {
+    case Next::Frame:
+      emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+      break;
+    case Next::Idle:
+      emscripten_set_timeout(OnIdleTimer, kIdleCheckMs, run);
+      break;
+    case Next::Done:
+      break;
   }
 }
 
@@ -67,6 +98,7 @@ EMSCRIPTEN_KEEPALIVE int vostrel_start(int width, int height, int refresh, int w
   Settings.Cancelled = false;
   DemoReset();
   FramesDrawn = 0;
+  ++RunNumber;
   Driver = std::make_unique<ShowDriver>(&Settings, ShowHooks());
   emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
   return 1;

@@ -220,19 +220,29 @@ class Show(unittest.TestCase):
 
     def test_whole_show_ends_by_itself_and_plays_again(self):
         """From a local HTTP server: the show plays to the end of its music,
-        the start screen comes back, and a second show starts from 0."""
+        its last seconds hidden (as in a tab in the background: no frames,
+        yet it ends with its music); the start screen comes back, and a
+        second show starts from 0 and draws again once it can be seen."""
         with browser.http_server(PAGE_DIR) as base, browser.chromium() as driver:
             open_page(driver, base + "vostrel.html")
             start_show(driver, windowed=False)
             browser.wait_for(driver, "return document.fullscreenElement !== null")
-            browser.wait_for(driver, "return VostrelPage.state() === 'start'", MUSIC_MS / 1000 + 90)
-            end = driver.execute_script("return Module._vostrel_clock_ms()")
-            self.assertGreater(end, MUSIC_MS - 1000)
-            self.assertLess(end, MUSIC_MS + 1000)
+            browser.wait_for(driver, "return Module._vostrel_clock_ms() > arguments[0]", MUSIC_MS / 1000 + 90,
+                             MUSIC_MS - 3000)
+            frames = driver.execute_script("Module._vostrel_visibility(0); return Module._vostrel_frames_drawn()")
+            browser.wait_for(driver, "return VostrelPage.state() === 'start'", 60)
+            self.assertEqual(driver.execute_script("return Module._vostrel_frames_drawn()"), frames)
+            self.assertGreater(driver.execute_script("return Module._vostrel_clock_ms()"), MUSIC_MS - 3000)
             browser.wait_for(driver, "return document.fullscreenElement === null")
 
             start_show(driver, windowed=True)
             self.assertLess(driver.execute_script("return Module._vostrel_clock_ms()"), 10000)
+            frames = driver.execute_script("Module._vostrel_visibility(0); return Module._vostrel_frames_drawn()")
+            browser.wait_for(driver, "return performance.now() > arguments[0] + 1000", 60,
+                             driver.execute_script("return performance.now()"))
+            self.assertEqual(driver.execute_script("return Module._vostrel_frames_drawn()"), frames)
+            driver.execute_script("Module._vostrel_visibility(1)")
+            browser.wait_for(driver, "return Module._vostrel_frames_drawn() > arguments[0] + 10", 60, frames)
             press(driver, Keys.ESCAPE)
             browser.wait_for(driver, "return VostrelPage.state() === 'start'")
 
