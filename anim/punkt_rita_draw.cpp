@@ -61,7 +61,9 @@ using Mapped = PunktRitaAni::MappedVertex;
 static_assert(sizeof(PunktRitaAni::DecodedFrame::Point) == sizeof(DoublePair));
 static_assert(sizeof(PunktRitaAni::JitterOffset) == sizeof(DoublePair));
 static_assert(2 * sizeof(Mapped) == sizeof(FloatQuad));
+#ifndef __EMSCRIPTEN__  // WebAssembly loads and stores at any alignment
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= alignof(DoublePair));
+#endif
 
 void MapPoints(const CanvasMapping& map, const PunktRitaAni::DecodedFrame::Point* points,
                const PunktRitaAni::JitterOffset* jitter, std::size_t count, Mapped* out) {

@@ -29,5 +29,9 @@ void DemoFrame();
 // keep the desktop in its display mode.
 void DemoIdle();
 
+// Puts the show's globals back as they are at program start (clock at 0, no
+// streams, no animations), so that a page can play the show again.
+void DemoReset();
+
 // Init, Update, Frame, Shutdown and Idle of the show, for RunGLWindow.
 const DemoHooks& ShowHooks();

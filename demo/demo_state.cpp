@@ -14,3 +14,14 @@ platform::AudioStream BaaChannel = 0;
 GLWindow* DemoWindow = nullptr;
 KeyStates* DemoKeys = nullptr;
 double LastFrameMusicMs = std::numeric_limits<double>::quiet_NaN();
+
+void DemoReset() {
+  DemoClock = 0.0;
+  LineWidthBase = 1.0;
+  for (auto& anim : Anims) anim.reset();
+  MusicChannel = 0;
+  BaaChannel = 0;
+  DemoWindow = nullptr;
+  DemoKeys = nullptr;
+  LastFrameMusicMs = std::numeric_limits<double>::quiet_NaN();
+}

@@ -1,16 +1,10 @@
+// The GL that draws nothing. The real entry points, and the table every call
+// goes through, are each backend's own (gl_api_desktop.cpp, web/web_gl.cpp).
 #include "platform/gl_api.h"
 
 namespace gl {
 
 namespace {
-// Legacy 1.1 entry points are exported by libGL itself, whatever context
-// (GLX or EGL) is current: no loader is needed.
-const Api kReal = {
-    glColor4f,    glBegin, glVertex3f, glEnd,        glLoadIdentity, glTranslatef, glRotatef,
-    glLineWidth,  glFlush, glClear,    glClearColor, glClearDepth,   glBlendFunc,  glEnable,
-    glShadeModel, glHint,  glViewport, glMatrixMode, glFrustum,
-};
-
 const Api kNull = {
     [](GLfloat, GLfloat, GLfloat, GLfloat) {},
     [](GLenum) {},
@@ -34,10 +28,6 @@ const Api kNull = {
 };
 
 }  // namespace
-
-Api api = kReal;
-
-const Api& RealApi() { return kReal; }
 
 const Api& NullApi() { return kNull; }
 
