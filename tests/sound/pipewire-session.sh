@@ -9,7 +9,7 @@
 # it works as root. COMMAND sees PULSE_SERVER pointing at pipewire-pulse,
 # VOSTREL_SINK naming the null sink (record it from "$VOSTREL_SINK.monitor") and
 # VOSTREL_SOUND_SERVER=pipewire. COMMAND runs once a stream reaches the sink, for
-# up to VOSTREL_SESSION_LIMIT seconds (240 by default). Everything is stopped
+# up to VOSTREL_SESSION_LIMIT seconds (100 by default). Everything is stopped
 # afterwards whatever happens (session-lib.sh), and the script exits with
 # COMMAND's exit code, or fails when COMMAND left a process behind.
 set -euo pipefail

@@ -9,7 +9,7 @@
 # COMMAND sees PULSE_SERVER and PULSE_RUNTIME_PATH pointing at it, VOSTREL_SINK
 # naming the null sink (record it from "$VOSTREL_SINK.monitor") and
 # VOSTREL_SOUND_SERVER=pulseaudio. COMMAND may run VOSTREL_SESSION_LIMIT seconds
-# (240 by default). The server and everything COMMAND started are stopped
+# (100 by default). The server and everything COMMAND started are stopped
 # afterwards whatever happens (session-lib.sh), and the script exits with
 # COMMAND's exit code, or fails when COMMAND left a process behind.
 set -euo pipefail

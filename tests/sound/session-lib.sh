@@ -7,8 +7,9 @@
 # Sourced after `workdir` is made; the script then calls run_command "$@".
 
 export VOSTREL_SESSION_TAG=$workdir
-# Seconds the command may run: a test's TIMEOUT must leave room beyond this.
-session_limit=${VOSTREL_SESSION_LIMIT:-240}
+# Seconds the command may run: a test's TIMEOUT must leave room beyond this
+# (the default is under the shortest TIMEOUT of the tests that run a session).
+session_limit=${VOSTREL_SESSION_LIMIT:-100}
 [[ "$session_limit" =~ ^[0-9]+$ ]] || { echo "VOSTREL_SESSION_LIMIT: seconds" >&2; exit 2; }
 command_pid=""
 
