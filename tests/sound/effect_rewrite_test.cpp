@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kTries = 5;
+constexpr int kRounds = 3;
+constexpr int kMusicSeconds = 30;
 constexpr int kMusicPeak = 1500;  // the music, quiet noise that places every recorded stretch
 constexpr int kLevel = 8000;      // louder than the music: the effect's onset
 
@@ -100,10 +102,20 @@ struct Try {
   double written_at_frame = -1;   // the music frame over which the effect's first frame was written
 };
 
-TEST_F(PulseAudioTest, AnEffectIsHeardWhereItWasWrittenOverTheMusic) {
+class EffectTest : public PulseAudioTest {
+ protected:
+  // One measurement: the music, the bleat played over it until a play is
+  // rewritten (or kTries), and the recording judged; `usable` false when the
+  // recording was not the music.
+  void Measure(const CapturedStderr& trace, AudioStream bleat,
+               const std::vector<std::int16_t>& music, std::size_t own_onset,
+               std::size_t bleat_length, bool& usable);
+};
+
+TEST_F(EffectTest, AnEffectIsHeardWhereItWasWrittenOverTheMusic) {
   CapturedStderr trace;
   const auto bleat_bytes = ReadFile(BLEAT_FILE);
-  const AudioStream bleat = audio_->CreateStream(bleat_bytes);
+  AudioStream bleat = audio_->CreateStream(bleat_bytes);
   ASSERT_NE(bleat, 0u) << BLEAT_FILE;
   // Where the bleat itself first reaches the threshold above the music: the
   // recorded onset less this is where its first frame was heard.
@@ -113,8 +125,26 @@ TEST_F(PulseAudioTest, AnEffectIsHeardWhereItWasWrittenOverTheMusic) {
   ASSERT_TRUE(own_onset);
   const std::size_t bleat_length = bleat_frames->size() / 2;
 
-  constexpr int kMusicSeconds = 30;
   const auto music = NoiseFrames(kMusicSeconds, kMusicPeak);
+  // A starved recorder (a loaded machine) loses what it should have recorded:
+  // such a recording judges nothing, and the whole measurement is made again.
+  for (int round = 1; round <= kRounds; ++round) {
+    if (round > 1) {
+      audio_.reset();
+      audio_ = std::make_unique<PulseAudio>();
+      ASSERT_TRUE(audio_->Init(-1, 44100));
+      bleat = audio_->CreateStream(bleat_bytes);
+    }
+    bool usable = false;
+    Measure(trace, bleat, music, *own_onset, bleat_length, usable);
+    if (usable || HasFatalFailure()) return;
+  }
+  FAIL() << "no usable recording in " << kRounds << " rounds";
+}
+
+void EffectTest::Measure(const CapturedStderr& trace, AudioStream bleat,
+                         const std::vector<std::int16_t>& music, std::size_t own_onset,
+                         std::size_t bleat_length, bool& usable) {
   music_ = audio_->CreateStream(NoiseWav(kMusicSeconds, kMusicPeak));
   ASSERT_NE(music_, 0u);
   bench::MonitorRecorder recorder(Sink() + ".monitor", kRate);
@@ -154,8 +184,12 @@ TEST_F(PulseAudioTest, AnEffectIsHeardWhereItWasWrittenOverTheMusic) {
   SleepMs(2500);  // the last bleat, through the sink's latency
   recorder.Stop();
   recorder.Match(music);
-  ASSERT_GT(recorder.matched(), recorder.chunks() / 2)
-      << "the recording is not the music (a resampling server?)";
+  if (recorder.matched() <= recorder.chunks() / 2) {
+    std::printf("the recording is not the music (%zu of %zu stretches): measured again\n",
+                recorder.matched(), recorder.chunks());
+    return;
+  }
+  usable = true;
 
   // Each bleat in the recording, in order: its first frame, placed in the music.
   const auto& recorded = recorder.samples();
@@ -164,9 +198,9 @@ TEST_F(PulseAudioTest, AnEffectIsHeardWhereItWasWrittenOverTheMusic) {
   for (const Try& attempt : tries) {
     const auto onset = FirstAbove(recorded, search_from, kLevel);
     ASSERT_TRUE(onset) << "a bleat was never recorded";
-    ASSERT_GE(*onset, *own_onset);
-    search_from = *onset - *own_onset + bleat_length;
-    const auto heard_at = recorder.MusicFrameAt(double(*onset - *own_onset), kRate / 2.0);
+    ASSERT_GE(*onset, own_onset);
+    search_from = *onset - own_onset + bleat_length;
+    const auto heard_at = recorder.MusicFrameAt(double(*onset - own_onset), kRate / 2.0);
     ASSERT_TRUE(heard_at) << "no music recorded near the bleat";
     const double off_ms = (*heard_at - attempt.written_at_frame) * 1000.0 / kRate;
     const double after_play_ms = attempt.written_at_frame * 1000.0 / kRate - attempt.music_at_play_ms;

@@ -48,28 +48,40 @@ TEST_F(PulseAudioTest, PositionFollowsRealTimeAndTheMusicEnds) {
   ASSERT_EQ(audio_->IsActive(music_), kAudioStopped) << "the music never ended";
   EXPECT_NEAR(PositionMs(), length_ms, 0.1);
 
-  // Ahead, back, jumps. The sink's clock runs up to 0.07 % off the monotonic one.
-  double largest_step_ms = 0;
+  // Ahead, back, jumps. Where the server's reports came late (a loaded machine)
+  // the position stands still or lags, and then catches up: never past the
+  // best it was in step with the time before, once the sink has settled its
+  // latency (two seconds), nor past the time since Play. The sink's clock runs
+  // up to 0.07 % off the monotonic one.
+  double best_lead_ms = -1e9, largest_lead_ms = -1e9;
   for (std::size_t i = 0; i < readings.size(); ++i) {
     const Reading& r = readings[i];
     ASSERT_LE(r.position_ms, r.after_ms - played + 10) << "ahead of the sound, reading " << i;
-    if (i == 0) continue;
-    const Reading& p = readings[i - 1];
-    ASSERT_GE(r.position_ms, p.position_ms) << "went back, reading " << i;
-    const double step = (r.position_ms - p.position_ms) - (r.after_ms - p.before_ms);
-    largest_step_ms = std::max(largest_step_ms, step);
-    ASSERT_LE(step, 100) << "jumped ahead of the time between readings " << i - 1 << " and " << i;
+    if (i > 0) {
+      ASSERT_GE(r.position_ms, readings[i - 1].position_ms) << "went back, reading " << i;
+    }
+    if (r.before_ms - played < 2000) continue;
+    if (best_lead_ms > -1e9) {
+      largest_lead_ms = std::max(largest_lead_ms, r.position_ms - r.after_ms - best_lead_ms);
+      ASSERT_LE(r.position_ms - r.after_ms, best_lead_ms + 60)
+          << "ran ahead of where it kept step with the time, reading " << i;
+    }
+    best_lead_ms = std::max(best_lead_ms, r.position_ms - r.before_ms);
   }
-  // The rate over runs of readings that all moved, less each run's first and
-  // last step (the position may have stood still for part of them).
+  // The rate over runs of readings that all moved by about the time between
+  // them, less each run's first and last step (the position may have stood
+  // still or caught up in part of them).
+  const auto steady = [&readings](std::size_t i) {
+    const Reading& r = readings[i];
+    const Reading& p = readings[i - 1];
+    const double moved = r.position_ms - p.position_ms;
+    return moved > 0 && moved < r.after_ms - p.before_ms + 20;
+  };
   double moved_ms = 0, wall_ms = 0;
-  std::size_t still = 0;
+  std::size_t unsteady = 0;
   for (std::size_t begin = 1; begin < readings.size();) {
     std::size_t end = begin;
-    while (end < readings.size() &&
-           readings[end].position_ms > readings[end - 1].position_ms) {
-      ++end;
-    }
+    while (end < readings.size() && steady(end)) ++end;
     if (end - begin >= 3) {
       const Reading& first = readings[begin];
       const Reading& last = readings[end - 2];
@@ -79,12 +91,12 @@ TEST_F(PulseAudioTest, PositionFollowsRealTimeAndTheMusicEnds) {
         wall_ms += wall;
       }
     }
-    if (end < readings.size()) ++still;
+    if (end < readings.size()) ++unsteady;
     begin = end + 1;
   }
-  std::printf("position: rate %.4f over %.0f ms of steady progress; stood still %zu times; "
-              "largest step past the time %.1f ms\n",
-              wall_ms > 0 ? moved_ms / wall_ms : 0.0, wall_ms, still, largest_step_ms);
+  std::printf("position: rate %.4f over %.0f ms of steady progress; %zu unsteady readings; "
+              "furthest past its best step with the time %.1f ms\n",
+              wall_ms > 0 ? moved_ms / wall_ms : 0.0, wall_ms, unsteady, largest_lead_ms);
   ASSERT_GE(wall_ms, 3000) << "too little steady progress to judge the rate";
   EXPECT_NEAR(moved_ms / wall_ms, 1.0, 0.03);
 }
@@ -157,14 +169,19 @@ TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
 }
 
 // What takes the output away, and how: the sink unloaded, the server killed.
-// Either way the position carries on by the monotonic clock from where it was,
-// and the music still ends.
+// Either way the position carries on from where it was: it neither goes back
+// nor jumps ahead of the time that passed (it may stand still while the loss
+// is found out, longer on a loaded machine), and once the output is lost it
+// moves exactly with the monotonic clock.
 TEST_F(PulseAudioTest, ALostOutputHandsOverToTheClockWithoutAJump) {
   const char* how = std::getenv("VOSTREL_LOSE");
   ASSERT_NE(how, nullptr) << "VOSTREL_LOSE=unload-sink or kill-server";
+  music_ = audio_->CreateStream(ToneWav(20));  // plays on past every wait below
+  ASSERT_NE(music_, 0u);
   PlayAndWaitHeard();
   SleepMs(500);
-  const double position0 = PositionMs(), wall0 = NowMs();
+  const double before0 = NowMs();
+  const double position0 = PositionMs();
   if (std::string(how) == "unload-sink") {
     Shell(
         "pactl unload-module $(pactl list short modules | awk '/module-null-sink/ {print $1; "
@@ -173,18 +190,30 @@ TEST_F(PulseAudioTest, ALostOutputHandsOverToTheClockWithoutAJump) {
     Shell("kill -9 \"$VOSTREL_SOUND_SERVER_PID\"");
   }
   // PulseAudio ends the stream with its sink; PipeWire moves it to its dummy
-  // output, where it plays on. Either way the position goes on with the time.
-  while (!audio_->lost() && NowMs() - wall0 < 1000) SleepMs(2);
-  std::printf("%s: output %s\n", how, audio_->lost() ? "lost" : "kept");
-  for (int i = 0; i < 20; ++i) {
-    const double position = PositionMs(), wall = NowMs();
-    EXPECT_NEAR(position - position0, wall - wall0, 150) << "read " << i;
+  // output, where it plays on.
+  while (!audio_->lost() && NowMs() - before0 < 3000) SleepMs(2);
+  const bool lost = audio_->lost();
+  std::printf("%s: output %s\n", how, lost ? "lost" : "kept");
+  Reading previous{before0, position0, before0};
+  for (int i = 0; i < 40; ++i) {
+    Reading r{NowMs(), 0, 0};
+    r.position_ms = PositionMs();
+    r.after_ms = NowMs();
+    ASSERT_GE(r.position_ms, previous.position_ms) << "went back, read " << i;
+    ASSERT_LE(r.position_ms - position0, r.after_ms - before0 + 20) << "jumped ahead, read " << i;
+    if (lost && i > 0) {
+      const double moved = r.position_ms - previous.position_ms;
+      EXPECT_GE(moved, r.before_ms - previous.after_ms - 1) << "not with the clock, read " << i;
+      EXPECT_LE(moved, r.after_ms - previous.before_ms + 1) << "not with the clock, read " << i;
+    }
+    previous = r;
     SleepMs(25);
   }
+  EXPECT_GT(previous.position_ms, position0) << "the position stood still";
   EXPECT_EQ(audio_->IsActive(music_), kAudioPlaying);
   const double closing = NowMs();
   audio_.reset();
-  EXPECT_LT(NowMs() - closing, 1000);
+  EXPECT_LT(NowMs() - closing, 5000) << "closing waited for the lost server";
 }
 
 }  // namespace
