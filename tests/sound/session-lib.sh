@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # What pulse-session.sh and pipewire-session.sh share: every process of the
 # session (the servers, the command and whatever it started) carries
 # VOSTREL_SESSION_TAG in its environment, so that the cleanup finds them all,
