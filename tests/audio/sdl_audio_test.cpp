@@ -120,7 +120,9 @@ TEST(SdlAudio, TheDefaultOutputPlaysOnThisMachine) {
 // position follows the callback accounting. The dummy driver's pace drifts
 // (which is why the program does not accept it) and it sleeps between
 // callbacks, so how far behind the position lags depends on the machine's load:
-// the figure is printed, and only the direction is asserted.
+// the figures are printed. What is asserted is what a faulty position does: it
+// goes back, runs ahead of the time since Play, moves in steps of a callback
+// (23 ms) rather than with the time between two readings, or never moves.
 TEST_F(SdlAudioTest, TheDevicePathFollowsTheCallbacksSmoothly) {
   SdlAudio audio(/*accept_any_driver=*/true);
   ASSERT_TRUE(audio.Init(-1, 44100));
@@ -131,23 +133,33 @@ TEST_F(SdlAudioTest, TheDevicePathFollowsTheCallbacksSmoothly) {
   audio.Play(music, false);
 
   double previous_ms = -1;
-  double largest_step_ms = 0;
+  std::uint64_t previous_before = 0;
+  double largest_step_ms = 0;  // past the time between the readings
   double worst_ms = 0;
-  while (Ms(MonotonicNanos() - start) < 2500) {
+  // A starved machine runs the callbacks late: the stream is waited for, for long.
+  while (previous_ms < 1500 && Ms(MonotonicNanos() - start) < 30000) {
+    const std::uint64_t before = MonotonicNanos();
     const double position_ms = audio.BytesToSeconds(music, audio.Position(music)) * 1000;
-    const double wall_ms = Ms(MonotonicNanos() - start);
-    ASSERT_GE(position_ms, previous_ms) << "went back";
-    ASSERT_LE(position_ms, wall_ms + 1) << "ahead of the wall clock";
-    if (previous_ms > 0) largest_step_ms = std::max(largest_step_ms, position_ms - previous_ms);
-    if (wall_ms > 200) worst_ms = std::max(worst_ms, wall_ms - position_ms);
+    const std::uint64_t after = MonotonicNanos();
+    ASSERT_LE(position_ms, Ms(after - start) + 1) << "ahead of the time since Play";
+    if (previous_ms >= 0) {
+      ASSERT_GE(position_ms, previous_ms) << "went back";
+      // A callback may come a little before the clock said (SDL sleeps whole
+      // milliseconds), never a callback's worth.
+      const double step_ms = (position_ms - previous_ms) - Ms(after - previous_before);
+      ASSERT_LE(step_ms, 5) << "moved in a step rather than with the time";
+      largest_step_ms = std::max(largest_step_ms, step_ms);
+    }
+    worst_ms = std::max(worst_ms, Ms(after - start) - position_ms);
     previous_ms = position_ms;
+    previous_before = before;
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
   std::printf(
-      "device path: position behind the wall clock by at most %.1f ms "
-      "(two periods are 46 ms), largest step %.2f ms\n",
+      "device path: position behind the time since Play by at most %.1f ms "
+      "(two periods are 46 ms), largest step past the time %.2f ms\n",
       worst_ms, largest_step_ms);
-  EXPECT_GT(previous_ms, 1500) << "the callbacks must have carried the stream";
+  EXPECT_GE(previous_ms, 1500) << "the callbacks never carried the stream";
   EXPECT_EQ(audio.IsActive(music), kAudioPlaying);
 }
 

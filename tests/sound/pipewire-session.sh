@@ -8,24 +8,19 @@
 # A private runtime folder and session bus; no system daemon, no sound card, and
 # it works as root. COMMAND sees PULSE_SERVER pointing at pipewire-pulse,
 # VOSTREL_SINK naming the null sink (record it from "$VOSTREL_SINK.monitor") and
-# VOSTREL_SOUND_SERVER=pipewire. Everything is stopped afterwards, and the script
-# exits with COMMAND's exit code.
+# VOSTREL_SOUND_SERVER=pipewire. COMMAND runs once a stream reaches the sink, for
+# up to VOSTREL_SESSION_LIMIT seconds (100 by default). Everything is stopped
+# afterwards whatever happens (session-lib.sh), and the script exits with
+# COMMAND's exit code, or fails when COMMAND left a process behind.
 set -euo pipefail
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: $0 [--] COMMAND [ARG]..." >&2; exit 2; }
 
 workdir=$(mktemp -d)
 chmod 700 "$workdir"
-pids=()
-command_pid=""
-cleanup() {
-  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$workdir"
-}
+source "$(dirname "$0")/session-lib.sh"
+servers=()
+cleanup() { end_session "$?"; }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
@@ -60,12 +55,12 @@ start() {  # NAME COMMAND...: in the background, logged
   local name=$1
   shift
   "$@" >"$workdir/$name.log" 2>&1 &
-  pids+=($!)
+  servers+=($!)
 }
-wait_for() {  # WHAT TEST-COMMAND...: up to 10 s
+wait_for() {  # WHAT TEST-COMMAND...: up to 30 s (a loaded machine starts them slowly)
   local what=$1
   shift
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.05
   done
@@ -92,11 +87,27 @@ export PULSE_SINK=$VOSTREL_SINK
 if pactl set-default-sink "$VOSTREL_SINK" 2>/dev/null; then
   wait_for "the default sink" bash -c "pactl get-default-sink | grep -qx '$VOSTREL_SINK'"
 fi
-export VOSTREL_SOUND_SERVER_PID=${pids[3]}
+export VOSTREL_SOUND_SERVER_PID=${servers[3]}
 
-"$@" &
-command_pid=$!
-status=0
-wait "$command_pid" || status=$?
-command_pid=""
-exit "$status"
+# The session manager links a new stream to the sink a moment after it appears,
+# and a command's first stream would play into nothing meanwhile: a probe plays
+# noise until the sink's monitor hears it.
+probe_heard() {
+  pacat --raw --format=s16le --rate=44100 --channels=2 </dev/urandom &
+  local player=$! heard=1
+  # A tenth of a second of it, louder than any dither of silence, within 30 s.
+  for _ in $(seq 30); do
+    if { timeout 1 parec -d "$VOSTREL_SINK.monitor" --raw --format=s16le --rate=44100 \
+        --channels=2 --latency-msec=20 2>/dev/null || true; } | head -c 17640 | od -An -v -td2 -w2 |
+        awk '$1 > 1000 || $1 < -1000 { n++ } END { exit n < 4410 }'; then
+      heard=0
+      break
+    fi
+  done
+  kill "$player" 2>/dev/null
+  wait "$player" 2>/dev/null || true
+  return "$heard"
+}
+probe_heard || { echo "a stream never reached the null sink" >&2; tail -n 20 "$workdir"/*.log >&2; exit 1; }
+
+run_command "$@"

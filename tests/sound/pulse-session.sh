@@ -8,33 +8,31 @@
 # socket, needs no system daemon, session bus or sound card, and works as root.
 # COMMAND sees PULSE_SERVER and PULSE_RUNTIME_PATH pointing at it, VOSTREL_SINK
 # naming the null sink (record it from "$VOSTREL_SINK.monitor") and
-# VOSTREL_SOUND_SERVER=pulseaudio. The server is stopped afterwards whatever
-# happens, and the script exits with COMMAND's exit code.
+# VOSTREL_SOUND_SERVER=pulseaudio. COMMAND may run VOSTREL_SESSION_LIMIT seconds
+# (100 by default). The server and everything COMMAND started are stopped
+# afterwards whatever happens (session-lib.sh), and the script exits with
+# COMMAND's exit code, or fails when COMMAND left a process behind.
 set -euo pipefail
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: $0 [--] COMMAND [ARG]..." >&2; exit 2; }
 
 workdir=$(mktemp -d)
 chmod 700 "$workdir"
-server_pid=""
-command_pid=""
+source "$(dirname "$0")/session-lib.sh"
+servers=()
 cleanup() {
-  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
-  if [ -n "$server_pid" ]; then
-    if kill "$server_pid" 2>/dev/null; then
-      wait "$server_pid" 2>/dev/null || true
-    else
-      server_status=0
-      wait "$server_pid" 2>/dev/null || server_status=$?
-      # It ended before we stopped it, and not by a test's kill -9: what it
-      # said is the only clue to why.
-      if [ "$server_status" != 137 ]; then
-        echo "PulseAudio ended by itself (status $server_status); the end of its log:" >&2
-        tail -n 40 "$workdir/server.log" >&2
-      fi
+  local status=$?
+  # The server ended before we stopped it, and not by a test's kill -9: what it
+  # said is the only clue to why.
+  if [ ${#servers[@]} -gt 0 ] && ! kill -0 "${servers[0]}" 2>/dev/null; then
+    local server_status=0
+    wait "${servers[0]}" 2>/dev/null || server_status=$?
+    if [ "$server_status" != 137 ]; then
+      echo "PulseAudio ended by itself (status $server_status); the end of its log:" >&2
+      tail -n 40 "$workdir/server.log" >&2
     fi
   fi
-  rm -rf "$workdir"
+  end_session "$status"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
@@ -57,6 +55,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
   -L "module-native-protocol-unix socket=$workdir/runtime/native auth-anonymous=1" \
   -L "module-null-sink sink_name=$VOSTREL_SINK rate=44100 channels=2" >"$workdir/server.log" 2>&1 &
 server_pid=$!
+servers+=("$server_pid")
 for _ in $(seq 200); do
   pactl info >/dev/null 2>&1 && break
   kill -0 "$server_pid" 2>/dev/null || { cat "$workdir/server.log" >&2; exit 1; }
@@ -66,11 +65,4 @@ pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; cat "$workd
 pactl set-default-sink "$VOSTREL_SINK"
 export VOSTREL_SOUND_SERVER_PID=$server_pid
 
-# In the background, so that a signal to this script (a test timeout) is handled
-# at once and the cleanup runs.
-"$@" &
-command_pid=$!
-status=0
-wait "$command_pid" || status=$?
-command_pid=""
-exit "$status"
+run_command "$@"
