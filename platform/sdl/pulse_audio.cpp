@@ -219,6 +219,13 @@ bool PulseAudio::lost() {
   return lost_;
 }
 
+double PulseAudio::sink_latency_ms() {
+  Lock lock(loop_);
+  if (!initialised_ || lost_) return -1;
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+  return timing ? static_cast<double>(timing->sink_usec) / 1000.0 : -1;
+}
+
 AudioStream PulseAudio::CreateStream(std::span<const std::uint8_t> bytes) {
   auto source = OpenStream(bytes, mixer_.rate());
   if (!source) return 0;

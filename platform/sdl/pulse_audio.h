@@ -60,6 +60,9 @@ class PulseAudio : public AudioSystem {
   // True once the server, the sink or the stream went away and the monotonic
   // clock took over.
   bool lost();
+  // The sink's latency in the server's last timing report of our stream, in
+  // ms; negative without one.
+  double sink_latency_ms();
 
  private:
   static void OnWrite(pa_stream* stream, std::size_t bytes, void* self);
