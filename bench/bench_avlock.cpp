@@ -27,6 +27,7 @@
 #include "bench/server_lag.h"
 #include "demo/demo.h"
 #include "demo/demo_state.h"
+#include "glwindow/presentation_estimator.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/sdl/offscreen_gl.h"
@@ -44,7 +45,10 @@ constexpr const char* kUsage =
     "  set both): the picture's lag behind the sound heard, and dropouts. --sdl\n"
     "  plays through SDL's pulseaudio driver instead of the program's own output;\n"
     "  --unthrottled draws frames as fast as they come instead of at 60 a second.\n"
-    "  --fps N: swaps return at N refreshes a second (60 by default).\n";
+    "  --fps N: swaps return at N refreshes a second (60 by default).\n"
+    "  --lead F: the frames are drawn F times the estimated time to their\n"
+    "  presentation ahead (1 by default; 0 and 2 show what a lost or doubled\n"
+    "  prediction does).\n";
 
 constexpr int kBurstReads = 2000;
 
@@ -96,13 +100,14 @@ void WaitForRefresh(double startMs, double periodMs, PositionReader& reader) {
 
 int main(int argc, char** argv) {
   const bench::Options options(
-      argc, argv, {"--seconds", "--fps", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
+      argc, argv, {"--seconds", "--fps", "--lead", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
   const double limitMs = options.Has("--seconds") ? options.Number("--seconds", 0) * 1000.0 : 1e12;
   const bool device = options.Has("--device");
   const bool server = options.Has("--server");
   const bool paced = !(server && options.Has("--unthrottled"));
   const double fps = options.Number("--fps", 60.0);
   const double kFrameMs = 1000.0 / fps;
+  const double leadScale = options.Number("--lead", 1.0);
   if (server) {
     if (options.Has("--sdl")) {
       setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
@@ -145,16 +150,23 @@ int main(int argc, char** argv) {
   DemoInit(window, keys);
   const double playedAt = bench::NowMs();
 
+  // Fed as the driver feeds it. The display reports its refresh whether or not
+  // the swaps wait for it.
+  PresentationEstimator presentation;
+  presentation.SetRefresh(fps);
   PositionReader reader;
   std::vector<double> aheadMs, driftMs, burstSteps;
   double firstOffset = 0, firstAheadMs = 0, firstWall = 0, lastWall = 0;
   long frames = 0;
   for (; ProgramRunning; ++frames) {
+    window.PresentLeadMs = presentation.FrameBegins(platform::MonotonicNanos()) / 1e6 * leadScale;
     DemoFrame();
+    const std::uint64_t called = platform::MonotonicNanos();
     surface.Swap();
     glFinish();
     if (paced) WaitForRefresh(playedAt, kFrameMs, reader);
     const std::uint64_t swapped = platform::MonotonicNanos();
+    presentation.Swapped(called, swapped);
     const double wall = static_cast<double>(swapped) / 1e6 - playedAt;
     if (lag) lag->Frame(swapped, window.LastTime, serverAudio ? serverAudio->sink_latency_ms() : -1);
     const double music = reader.Read();
