@@ -1,6 +1,8 @@
 #include "bench/monitor_recorder.h"
 
+#include <pthread.h>
 #include <pulse/error.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,12 @@ MonitorRecorder::~MonitorRecorder() {
 }
 
 void MonitorRecorder::Run() {
+  // A real-time priority where the system grants one (as it does the output's
+  // writer): a starved recorder reads late and, worse, lets the server drop
+  // what it recorded.
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR) + 4;
+  pthread_setschedparam(pthread_self(), SCHED_RR, &param);
   std::vector<std::int16_t> chunk(kChunk * 2);
   double latency_sum = 0;
   while (!stop_) {
@@ -233,10 +241,12 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
     matches_.emplace_back(static_cast<std::size_t>(k), static_cast<std::size_t>(best_m));
   }
   // Music that repeats itself within the search (a beat, a held tone) now and
-  // then puts a window's peak a period away, where the recording never went:
-  // the offset only steps at a dropout, so a window whose offset differs from
-  // the median of its neighbours' takes theirs.
-  constexpr std::ptrdiff_t kNeighbours = 5, kTolerance = 88;  // 0.5 s either side; 2 ms
+  // then puts a window's peak a period away, where the recording never went,
+  // and a resampled recording's peaks wander by a millisecond or two with the
+  // music. Where the recording is in the music steps only at a dropout (the
+  // server counts both in its own samples), so every window takes the median
+  // of its neighbours' over 3 s either side, which keeps such a step where it is.
+  constexpr std::ptrdiff_t kNeighbours = 30;
   std::vector<std::ptrdiff_t> offsets;
   for (const auto& [k, m] : matches_) offsets.push_back(std::ptrdiff_t(m) - std::ptrdiff_t(k));
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(offsets.size());
@@ -245,9 +255,7 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
                                      offsets.begin() + std::min(n, i + kNeighbours + 1));
     std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
     const std::ptrdiff_t median = near[near.size() / 2];
-    if (std::abs(offsets[i] - median) > kTolerance) {
-      matches_[i].second = static_cast<std::size_t>(std::ptrdiff_t(matches_[i].first) + median);
-    }
+    matches_[i].second = static_cast<std::size_t>(std::ptrdiff_t(matches_[i].first) + median);
   }
 }
 

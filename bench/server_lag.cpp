@@ -98,11 +98,12 @@ std::string ServerLag::Report(const char* output, double fps, long frames, doubl
               std::getenv("VOSTREL_SOUND_SERVER") ? std::getenv("VOSTREL_SOUND_SERVER") : "server",
               std::getenv("VOSTREL_SINK"), output, pace, frames, shown_ms / 1000.0);
   std::printf(
-      "  recording: %zu places found for %zu chunks of 10 ms; dropouts %d runs, %.1f ms;\n"
+      "  recording: %zu places found for %zu chunks of 10 ms; dropouts %d runs, %.1f ms,\n"
+      "  the first %.2f s into the recording;\n"
       "  capture times p95 %.2f ms behind their envelope; record latency mean %.1f ms;\n"
       "  sink latency reported at the end %.1f ms\n",
       recorder_->matched(), recorder_->chunks(), recorder_->silent_runs(), recorder_->silent_ms(),
-      recorder_->fit_residual_ms(), recorder_->mean_record_latency_ms(), sink_latency_ms_);
+      dropout ? *dropout / kRate : -1.0, recorder_->fit_residual_ms(), recorder_->mean_record_latency_ms(), sink_latency_ms_);
   std::printf("  picture behind the sound (positive: the picture is late):\n");
   PrintLag("heard (monitor + sink latency)", heard, heard_lag.size());
   PrintLag("at the monitor", monitor, monitor_lag.size());
