@@ -5,6 +5,9 @@
 
 namespace {
 
+// Refresh rates outside these are taken as unknown.
+constexpr double kLowestRefreshHz = 20;
+constexpr double kHighestRefreshHz = 500;
 // A swap that returns within this part of a period of a grid time is on the grid.
 constexpr double kOnGridFraction = 1.0 / 8;
 // Swaps further than this part of a period from the grid do not move it.
@@ -30,7 +33,8 @@ double Median(const std::array<double, N>& values, int count) {
 }  // namespace
 
 void PresentationEstimator::SetRefresh(double hz) {
-  reported_period_ns_ = hz > 0 ? 1e9 / hz : 0;
+  // Some drivers report 0 or 1 for "the hardware's default": not a refresh.
+  reported_period_ns_ = hz >= kLowestRefreshHz && hz <= kHighestRefreshHz ? 1e9 / hz : 0;
   if (reported_period_ns_ > 0 && std::abs(reported_period_ns_ - period_ns_) > 1e3) {
     period_ns_ = reported_period_ns_;
     grid_valid_ = false;

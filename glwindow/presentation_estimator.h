@@ -21,7 +21,8 @@
 
 class PresentationEstimator {
  public:
-  // The display's refresh as it reports it, in Hz; 0 when it does not know.
+  // The display's refresh as it reports it, in Hz; 0 (or another figure no
+  // display runs at) when it does not know, and the swaps' own pace is taken.
   void SetRefresh(double hz);
 
   // A frame begins at `now`: how long until it is on screen, in ns. With

@@ -26,6 +26,7 @@ struct Script {
   bool vsync;     // swaps return at the next refresh after they are called
   int dropEvery;  // every so many frames one renders for 40 ms (0: never)
   bool toggle;    // F1 half way: the window is built again in the other mode
+  int reported;   // Hz the display says it runs at (0: as refresh)
 };
 
 // A frame as the audience sees it: the music the picture shows against the
@@ -93,8 +94,9 @@ class PresentationTest : public testing::TestWithParam<Script> {
 
   std::vector<Seen> Run() {
     const Script& script = GetParam();
-    windows_.current.refresh = script.refresh;
-    windows_.modes = {{640, 480, 32, script.refresh}};
+    const int reported = script.reported != 0 ? script.reported : script.refresh;
+    windows_.current.refresh = reported;
+    windows_.modes = {{640, 480, 32, reported}};
     windows_.onSwap = [this] { Swapped(); };
     DemoHooks hooks = ShowHooks();
     hooks.Frame = &PresentationTest::Frame;
@@ -102,7 +104,7 @@ class PresentationTest : public testing::TestWithParam<Script> {
       if (DemoWindow != nullptr) active_->toggled_ = true;
       return DemoInit(window, keys);
     };
-    const DemoSettings settings{640, 480, script.refresh, 32, script.vsync, true, false};
+    const DemoSettings settings{640, 480, reported, 32, script.vsync, true, false};
     RunGLWindow(&settings, hooks);
     return seen_;
   }
@@ -156,11 +158,13 @@ TEST_P(PresentationTest, ThePictureShowsTheMusicHeardWhenItIsSeen) {
 }
 
 const Script kScripts[] = {
-    {"vsync at 60 Hz", 60, true, 0, false},
-    {"vsync at 75 Hz with a dropped frame now and then", 75, true, 37, false},
-    {"vsync at 60 Hz through a fullscreen toggle", 60, true, 0, true},
-    {"no vsync", 60, false, 0, false},
-    {"no vsync with a slow frame now and then", 60, false, 37, false},
+    {"vsync at 60 Hz", 60, true, 0, false, 0},
+    {"vsync at 75 Hz with a dropped frame now and then", 75, true, 37, false, 0},
+    {"vsync at 60 Hz through a fullscreen toggle", 60, true, 0, true, 0},
+    {"vsync at 60 Hz on a display that reports 1 Hz (its default)", 60, true, 0, false, 1},
+    {"vsync at 75 Hz on a display that reports no refresh", 75, true, 37, false, -1},
+    {"no vsync", 60, false, 0, false, 0},
+    {"no vsync with a slow frame now and then", 60, false, 37, false, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PresentationTest, testing::ValuesIn(kScripts),
