@@ -100,7 +100,8 @@ void WaitForRefresh(double startMs, double periodMs, PositionReader& reader) {
 
 int main(int argc, char** argv) {
   const bench::Options options(
-      argc, argv, {"--seconds", "--fps", "--lead", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
+      argc, argv,
+      {"--seconds", "--fps", "--lead", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
   const double limitMs = options.Has("--seconds") ? options.Number("--seconds", 0) * 1000.0 : 1e12;
   const bool device = options.Has("--device");
   const bool server = options.Has("--server");
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     const std::uint64_t swapped = platform::MonotonicNanos();
     presentation.Swapped(called, swapped);
     const double wall = static_cast<double>(swapped) / 1e6 - playedAt;
-    if (lag) lag->Frame(swapped, window.LastTime, serverAudio ? serverAudio->sink_latency_ms() : -1);
+    if (lag)
+      lag->Frame(swapped, window.LastTime, serverAudio ? serverAudio->sink_latency_ms() : -1);
     const double music = reader.Read();
     // How far the sound is ahead of the picture when the picture is complete.
     // The first frame waits for the driver to build its line rasteriser, so it
@@ -205,9 +207,9 @@ int main(int argc, char** argv) {
       burstSteps.empty() ? reader.smallestStep : bench::Summarize(burstSteps).median;
 
   if (lag) {
-    const std::string line = lag->Report(
-        options.Has("--sdl") ? "SDL pulseaudio driver" : "own output", paced ? fps : 0, frames,
-        shownMs);
+    const std::string line =
+        lag->Report(options.Has("--sdl") ? "SDL pulseaudio driver" : "own output", paced ? fps : 0,
+                    frames, shownMs);
     platform::SetAudioSystem(nullptr);
     bench::Summary(line);
     return 0;

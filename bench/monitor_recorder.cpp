@@ -113,8 +113,9 @@ double MonitorRecorder::FrameAt(std::uint64_t ns) const {
   if (envelope_.empty()) return 0;
   const double t = static_cast<double>(ns);
   // Frame 0's time, between the two stretches around `ns` (the nearest at the ends).
-  auto next = std::lower_bound(envelope_.begin(), envelope_.end(), t,
-                               [](const std::pair<double, double>& e, double v) { return e.first < v; });
+  auto next =
+      std::lower_bound(envelope_.begin(), envelope_.end(), t,
+                       [](const std::pair<double, double>& e, double v) { return e.first < v; });
   double zero = 0;
   if (next == envelope_.begin()) {
     zero = next->second;

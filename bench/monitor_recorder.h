@@ -61,8 +61,8 @@ class MonitorRecorder {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::vector<std::int16_t> samples_;
-  std::vector<std::pair<double, double>> reads_;  // (frames so far, capture time in ns)
-  double slope_ = 0;                              // frames a nanosecond, nominal
+  std::vector<std::pair<double, double>> reads_;     // (frames so far, capture time in ns)
+  double slope_ = 0;                                 // frames a nanosecond, nominal
   std::vector<std::pair<double, double>> envelope_;  // (ns, ns of frame 0) per stretch
   double residual_ms_ = 0, mean_latency_ms_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> matches_;  // (recorded frame, music frame)

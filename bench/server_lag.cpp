@@ -103,7 +103,8 @@ std::string ServerLag::Report(const char* output, double fps, long frames, doubl
       "  capture times p95 %.2f ms behind their envelope; record latency mean %.1f ms;\n"
       "  sink latency reported at the end %.1f ms\n",
       recorder_->matched(), recorder_->chunks(), recorder_->silent_runs(), recorder_->silent_ms(),
-      dropout ? *dropout / kRate : -1.0, recorder_->fit_residual_ms(), recorder_->mean_record_latency_ms(), sink_latency_ms_);
+      dropout ? *dropout / kRate : -1.0, recorder_->fit_residual_ms(),
+      recorder_->mean_record_latency_ms(), sink_latency_ms_);
   std::printf("  picture behind the sound (positive: the picture is late):\n");
   PrintLag("heard (monitor + sink latency)", heard, heard_lag.size());
   PrintLag("at the monitor", monitor, monitor_lag.size());

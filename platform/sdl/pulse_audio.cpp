@@ -220,7 +220,8 @@ std::optional<double> PulseAudio::HeardFromTiming() const {
 
 void PulseAudio::RefreshTiming(std::uint64_t now_ns, bool at_once) {
   if (refresh_ || lost_ || !Ready(stream_)) return;
-  if (!at_once && now_ns - refreshed_ns_ < static_cast<std::uint64_t>(kTimingRefreshMs) * 1'000'000) {
+  if (!at_once &&
+      now_ns - refreshed_ns_ < static_cast<std::uint64_t>(kTimingRefreshMs) * 1'000'000) {
     return;
   }
   refreshed_ns_ = now_ns;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "demo/demo.h"
@@ -28,6 +31,16 @@ struct Script {
   bool toggle;    // F1 half way: the window is built again in the other mode
   int reported;   // Hz the display says it runs at (0: as refresh)
 };
+
+// Test names and failure messages show the script by its label.
+void PrintTo(const Script& script, std::ostream* out) { *out << script.label; }
+
+std::string Slug(const char* label) {
+  std::string slug;
+  for (const char* c = label; *c != 0; ++c)
+    slug += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return slug;
+}
 
 // A frame as the audience sees it: the music the picture shows against the
 // music heard when the frame reached the screen.
@@ -169,7 +182,7 @@ const Script kScripts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PresentationTest, testing::ValuesIn(kScripts),
                          [](const testing::TestParamInfo<Script>& info) {
-                           return std::to_string(info.index);
+                           return Slug(info.param.label);
                          });
 
 }  // namespace
