@@ -6,9 +6,11 @@
 // its own silent output, which consumes the music by the monotonic clock; with
 // --device it takes SDL's dummy device as a real one instead, so the position
 // comes from the device callbacks extrapolated between them. Frames are drawn on
-// an offscreen 1024 x 768 surface and paced at 60 fps, as a vertical sync would.
-// Between frames the position is polled, and every second read in a tight burst,
-// to check that it never steps back and to find its resolution.
+// an offscreen 1024 x 768 surface, and each swap returns at the next tick of a
+// 60 Hz grid (or --fps), as a swap with vertical sync returns at the next
+// refresh: the frame is seen when its swap returns, not when it was begun.
+// While a swap waits the position is polled, and every second read in a tight
+// burst, to check that it never steps back and to find its resolution.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -25,25 +27,29 @@
 #include "bench/server_lag.h"
 #include "demo/demo.h"
 #include "demo/demo_state.h"
+#include "glwindow/presentation_estimator.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/sdl/offscreen_gl.h"
+#include "platform/sdl/pulse_audio.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench_avlock [--seconds S] [--device | --server [--sdl] [--unthrottled]]\n"
+    "usage: bench_avlock [--seconds S] [--fps N] [--device | --server [--sdl] [--unthrottled]]\n"
     "  The show's clock against its music's position, and that position against\n"
     "  the wall clock, over the whole show (about 57 s) or its first S seconds.\n"
     "  --server: on the sound server of PULSE_SERVER, recording the monitor of\n"
     "  the sink VOSTREL_SINK (tests/sound/pulse-session.sh or pipewire-session.sh\n"
     "  set both): the picture's lag behind the sound heard, and dropouts. --sdl\n"
     "  plays through SDL's pulseaudio driver instead of the program's own output;\n"
-    "  --unthrottled draws frames as fast as they come instead of at 60 a second.\n";
+    "  --unthrottled draws frames as fast as they come instead of at 60 a second.\n"
+    "  --fps N: swaps return at N refreshes a second (60 by default).\n"
+    "  --lead F: the frames are drawn F times the estimated time to their\n"
+    "  presentation ahead (1 by default; 0 and 2 show what a lost or doubled\n"
+    "  prediction does).\n";
 
-constexpr double kFps = 60.0;
-constexpr double kFrameMs = 1000.0 / kFps;
 constexpr int kBurstReads = 2000;
 
 // Every read of the music position goes through here, so that all of them are
@@ -76,15 +82,33 @@ double MeanAbs(const std::vector<double>& values) {
   return values.empty() ? 0 : sum / values.size();
 }
 
+// Returns as a swap with vertical sync does: at the first refresh of the grid
+// that starts at `startMs` after the frame is done. The position is polled
+// meanwhile.
+void WaitForRefresh(double startMs, double periodMs, PositionReader& reader) {
+  const double tick = startMs + (std::floor((bench::NowMs() - startMs) / periodMs) + 1) * periodMs;
+  while (bench::NowMs() < tick - 1.5) {
+    reader.Read();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto due = std::chrono::steady_clock::time_point(
+      std::chrono::nanoseconds(static_cast<std::int64_t>(tick * 1e6)));
+  std::this_thread::sleep_until(due);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bench::Options options(
-      argc, argv, {"--seconds", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
+      argc, argv,
+      {"--seconds", "--fps", "--lead", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
   const double limitMs = options.Has("--seconds") ? options.Number("--seconds", 0) * 1000.0 : 1e12;
   const bool device = options.Has("--device");
   const bool server = options.Has("--server");
   const bool paced = !(server && options.Has("--unthrottled"));
+  const double fps = options.Number("--fps", 60.0);
+  const double kFrameMs = 1000.0 / fps;
+  const double leadScale = options.Number("--lead", 1.0);
   if (server) {
     if (options.Has("--sdl")) {
       setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
@@ -105,6 +129,13 @@ int main(int argc, char** argv) {
     deviceAudio = std::make_unique<platform::SdlAudio>(true);
     platform::SetAudioSystem(deviceAudio.get());
   }
+  // The program's own output, held here so that each frame can take the sink's
+  // latency from its stream's timing reports.
+  std::unique_ptr<platform::PulseAudio> serverAudio;
+  if (server && !options.Has("--sdl")) {
+    serverAudio = std::make_unique<platform::PulseAudio>();
+    platform::SetAudioSystem(serverAudio.get());
+  }
 
   platform::OffscreenGL surface(1024, 768);
   ApplyViewport(1024, 768);
@@ -120,23 +151,26 @@ int main(int argc, char** argv) {
   DemoInit(window, keys);
   const double playedAt = bench::NowMs();
 
+  // Fed as the driver feeds it. The display reports its refresh whether or not
+  // the swaps wait for it.
+  PresentationEstimator presentation;
+  presentation.SetRefresh(fps);
   PositionReader reader;
   std::vector<double> aheadMs, driftMs, burstSteps;
   double firstOffset = 0, firstAheadMs = 0, firstWall = 0, lastWall = 0;
   long frames = 0;
   for (; ProgramRunning; ++frames) {
-    // Wait for the frame's turn, polling the position meanwhile.
-    const double due = playedAt + frames * kFrameMs;
-    while (paced && bench::NowMs() < due) {
-      reader.Read();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
+    window.PresentLeadMs = presentation.FrameBegins(platform::MonotonicNanos()) / 1e6 * leadScale;
     DemoFrame();
+    const std::uint64_t called = platform::MonotonicNanos();
     surface.Swap();
     glFinish();
-    const double wall = bench::NowMs() - playedAt;
-    if (lag) lag->Frame(platform::MonotonicNanos(), window.LastTime);
+    if (paced) WaitForRefresh(playedAt, kFrameMs, reader);
+    const std::uint64_t swapped = platform::MonotonicNanos();
+    presentation.Swapped(called, swapped);
+    const double wall = static_cast<double>(swapped) / 1e6 - playedAt;
+    if (lag)
+      lag->Frame(swapped, window.LastTime, serverAudio ? serverAudio->sink_latency_ms() : -1);
     const double music = reader.Read();
     // How far the sound is ahead of the picture when the picture is complete.
     // The first frame waits for the driver to build its line rasteriser, so it
@@ -173,8 +207,9 @@ int main(int argc, char** argv) {
       burstSteps.empty() ? reader.smallestStep : bench::Summarize(burstSteps).median;
 
   if (lag) {
-    const std::string line = lag->Report(
-        options.Has("--sdl") ? "SDL pulseaudio driver" : "own output", paced, frames, shownMs);
+    const std::string line =
+        lag->Report(options.Has("--sdl") ? "SDL pulseaudio driver" : "own output", paced ? fps : 0,
+                    frames, shownMs);
     platform::SetAudioSystem(nullptr);
     bench::Summary(line);
     return 0;

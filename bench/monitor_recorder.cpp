@@ -1,6 +1,8 @@
 #include "bench/monitor_recorder.h"
 
+#include <pthread.h>
 #include <pulse/error.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,12 @@ MonitorRecorder::~MonitorRecorder() {
 }
 
 void MonitorRecorder::Run() {
+  // A real-time priority where the system grants one (as it does the output's
+  // writer): a starved recorder reads late and, worse, lets the server drop
+  // what it recorded.
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR) + 4;
+  pthread_setschedparam(pthread_self(), SCHED_RR, &param);
   std::vector<std::int16_t> chunk(kChunk * 2);
   double latency_sum = 0;
   while (!stop_) {
@@ -66,26 +74,59 @@ void MonitorRecorder::Run() {
 void MonitorRecorder::Stop() {
   if (stop_.exchange(true) || !thread_.joinable()) return;
   thread_.join();
-  // The sink plays at its nominal rate by the monotonic clock (a minute's drift
-  // of a few ppm is far below a millisecond), so the capture line has that
-  // slope; its offset is the median over the reads. The monitor gets the
-  // frames in blocks, as the sink renders them: the residuals show how bursty.
+  // Each read says when its last frame was captured at the latest; a read that
+  // came late (a busy machine, the monitor's blocks) says it later. So frame 0's
+  // time, taken from each read at the nominal rate, has an early envelope that
+  // is the capture line; over a short stretch its low edge is taken (a low
+  // percentile, so that one read with a wrong latency does not set it), and
+  // the stretches are joined, following the server's clock where it drifts.
   if (reads_.size() < 2) return;
   slope_ = rate_ / 1e9;
-  std::vector<double> offsets;
-  for (const auto& [frame, t] : reads_) offsets.push_back(frame - slope_ * t);
-  std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
-  intercept_ = offsets[offsets.size() / 2];
-  std::vector<double> residuals;
+  constexpr double kStretchNs = 2e9;
+  std::vector<double> zero;  // frame 0's time by each read of the stretch
+  double stretch_start = reads_.front().second, stretch_sum = 0;
+  auto close_stretch = [&] {
+    if (zero.empty()) return;
+    std::sort(zero.begin(), zero.end());
+    envelope_.emplace_back(stretch_sum / zero.size(), zero[zero.size() / 20]);
+    zero.clear();
+    stretch_sum = 0;
+  };
   for (const auto& [frame, t] : reads_) {
-    residuals.push_back(std::abs(frame - (slope_ * t + intercept_)) / rate_ * 1000.0);
+    if (t - stretch_start >= kStretchNs) {
+      close_stretch();
+      stretch_start = t;
+    }
+    zero.push_back(t - frame / slope_);
+    stretch_sum += t;
   }
-  std::sort(residuals.begin(), residuals.end());
-  residual_ms_ = residuals[static_cast<std::size_t>(0.95 * (residuals.size() - 1))];
+  close_stretch();
+  std::vector<double> behind;
+  for (const auto& [frame, t] : reads_) {
+    behind.push_back(std::abs(FrameAt(static_cast<std::uint64_t>(t)) - frame) / rate_ * 1000.0);
+  }
+  std::sort(behind.begin(), behind.end());
+  residual_ms_ = behind[static_cast<std::size_t>(0.95 * (behind.size() - 1))];
 }
 
 double MonitorRecorder::FrameAt(std::uint64_t ns) const {
-  return slope_ * static_cast<double>(ns) + intercept_;
+  if (envelope_.empty()) return 0;
+  const double t = static_cast<double>(ns);
+  // Frame 0's time, between the two stretches around `ns` (the nearest at the ends).
+  auto next =
+      std::lower_bound(envelope_.begin(), envelope_.end(), t,
+                       [](const std::pair<double, double>& e, double v) { return e.first < v; });
+  double zero = 0;
+  if (next == envelope_.begin()) {
+    zero = next->second;
+  } else if (next == envelope_.end()) {
+    zero = envelope_.back().second;
+  } else {
+    const auto prev = next - 1;
+    const double f = (t - prev->first) / (next->first - prev->first);
+    zero = prev->second + f * (next->second - prev->second);
+  }
+  return (t - zero) * slope_;
 }
 
 void MonitorRecorder::Match(const std::vector<std::int16_t>& music) {
@@ -132,6 +173,7 @@ void MonitorRecorder::Match(const std::vector<std::int16_t>& music) {
     const auto heard = run >= 16 ? MusicFrameAt(double(k - run / 2), rate_ / 4.0) : std::nullopt;
     if (heard && *heard >= 0 && *heard < double(music.size() / 2) &&
         (music[std::size_t(*heard) * 2] != 0 || music[std::size_t(*heard) * 2 + 1] != 0)) {
+      if (!first_dropout_) first_dropout_ = static_cast<double>(k - run);
       ++silent_runs_;
       silent_ms_ += static_cast<double>(run) * 1000.0 / rate_;
     }
@@ -200,10 +242,12 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
     matches_.emplace_back(static_cast<std::size_t>(k), static_cast<std::size_t>(best_m));
   }
   // Music that repeats itself within the search (a beat, a held tone) now and
-  // then puts a window's peak a period away, where the recording never went:
-  // the offset only steps at a dropout, so a window whose offset differs from
-  // the median of its neighbours' takes theirs.
-  constexpr std::ptrdiff_t kNeighbours = 5, kTolerance = 88;  // 0.5 s either side; 2 ms
+  // then puts a window's peak a period away, where the recording never went,
+  // and a resampled recording's peaks wander by a millisecond or two with the
+  // music. Where the recording is in the music steps only at a dropout (the
+  // server counts both in its own samples), so every window takes the median
+  // of its neighbours' over 3 s either side, which keeps such a step where it is.
+  constexpr std::ptrdiff_t kNeighbours = 30;
   std::vector<std::ptrdiff_t> offsets;
   for (const auto& [k, m] : matches_) offsets.push_back(std::ptrdiff_t(m) - std::ptrdiff_t(k));
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(offsets.size());
@@ -212,9 +256,7 @@ void MonitorRecorder::MatchByCorrelation(const std::vector<std::int16_t>& music)
                                      offsets.begin() + std::min(n, i + kNeighbours + 1));
     std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
     const std::ptrdiff_t median = near[near.size() / 2];
-    if (std::abs(offsets[i] - median) > kTolerance) {
-      matches_[i].second = static_cast<std::size_t>(std::ptrdiff_t(matches_[i].first) + median);
-    }
+    matches_[i].second = static_cast<std::size_t>(std::ptrdiff_t(matches_[i].first) + median);
   }
 }
 

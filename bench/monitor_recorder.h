@@ -29,9 +29,10 @@ class MonitorRecorder {
   // After Stop: what was recorded, 16-bit stereo.
   const std::vector<std::int16_t>& samples() const { return samples_; }
 
-  // After Stop: the recorded frame captured at monotonic time `ns` (a straight
-  // line fitted through every read's capture time), and how far the reads lay
-  // from that line (p95 of the absolute residual, ms).
+  // After Stop: the recorded frame captured at monotonic time `ns`, from the
+  // early envelope of the reads' capture times over short stretches (the
+  // server's sample clock drifts from the monotonic clock by hundreds of ppm),
+  // and how far the reads lay behind that envelope (p95, ms).
   double FrameAt(std::uint64_t ns) const;
   double fit_residual_ms() const { return residual_ms_; }
   double mean_record_latency_ms() const { return mean_latency_ms_; }
@@ -46,6 +47,8 @@ class MonitorRecorder {
   // Runs of exact silence of 16 frames or more between the first and the last match.
   int silent_runs() const { return silent_runs_; }
   double silent_ms() const { return silent_ms_; }
+  // The recorded frame where the first of those runs begins; none without one.
+  std::optional<double> first_dropout() const { return first_dropout_; }
 
  private:
   static constexpr std::size_t kChunk = 441;  // 10 ms
@@ -58,12 +61,14 @@ class MonitorRecorder {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::vector<std::int16_t> samples_;
-  std::vector<std::pair<double, double>> reads_;  // (frames so far, capture time in ns)
-  double slope_ = 0, intercept_ = 0;              // frame = slope * ns + intercept
+  std::vector<std::pair<double, double>> reads_;     // (frames so far, capture time in ns)
+  double slope_ = 0;                                 // frames a nanosecond, nominal
+  std::vector<std::pair<double, double>> envelope_;  // (ns, ns of frame 0) per stretch
   double residual_ms_ = 0, mean_latency_ms_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> matches_;  // (recorded frame, music frame)
   int silent_runs_ = 0;
   double silent_ms_ = 0;
+  std::optional<double> first_dropout_;
 };
 
 }  // namespace bench

@@ -64,47 +64,61 @@ ServerLag::ServerLag() {
   if (!recorder_->ok()) std::fprintf(stderr, "cannot record: %s\n", recorder_->error().c_str());
 }
 
-std::string ServerLag::Report(const char* output, bool paced, long frames, double shown_ms) {
+std::string ServerLag::Report(const char* output, double fps, long frames, double shown_ms) {
   sink_latency_ms_ = SinkLatencyMs(std::getenv("VOSTREL_SINK"));
   recorder_->Stop();
   const auto music = platform::DecodeStream(platform::FindResource("MP3_MUSIK"), kRate);
   if (music) recorder_->Match(*music);
 
-  // Heard at time t: what the monitor saw a sink latency earlier.
-  std::vector<double> heard_lag, monitor_lag;
+  // Heard at time t: what the monitor saw a sink latency earlier. A dropout
+  // delays all the music after it by the silence put in; frames before the
+  // first one show the output's own lag, undisturbed.
+  std::vector<double> heard_lag, monitor_lag, clean_lag;
   const double reach = kRate * 0.25;
+  const auto dropout = recorder_->first_dropout();
   for (const Shown& f : frames_) {
     // A frame drawn at the music's start before its first frame is heard waits
     // for the sound, by design: there is no lag to measure yet.
     if (f.music_ms <= 0) continue;
-    const auto at_monitor = recorder_->MusicFrameAt(recorder_->FrameAt(f.ns), reach);
-    const auto heard = recorder_->MusicFrameAt(
-        recorder_->FrameAt(f.ns - static_cast<std::uint64_t>(sink_latency_ms_ * 1e6)), reach);
+    const double sink_ms = f.sink_latency_ms >= 0 ? f.sink_latency_ms : sink_latency_ms_;
+    const double at = recorder_->FrameAt(f.ns);
+    const auto at_monitor = recorder_->MusicFrameAt(at, reach);
+    const double heard_at = recorder_->FrameAt(f.ns - static_cast<std::uint64_t>(sink_ms * 1e6));
+    const auto heard = recorder_->MusicFrameAt(heard_at, reach);
     if (at_monitor) monitor_lag.push_back(*at_monitor * 1000.0 / kRate - f.music_ms);
-    if (heard) heard_lag.push_back(*heard * 1000.0 / kRate - f.music_ms);
+    if (!heard) continue;
+    heard_lag.push_back(*heard * 1000.0 / kRate - f.music_ms);
+    if (!dropout || at < *dropout) clean_lag.push_back(heard_lag.back());
   }
   const Stats heard = LagStats(heard_lag), monitor = LagStats(monitor_lag);
+  const Stats clean = LagStats(clean_lag);
+  char pace[32] = "unthrottled";
+  if (fps > 0) std::snprintf(pace, sizeof pace, "%g fps", fps);
   std::printf("A/V lock on %s (%s), %s output, frames %s: %ld frames over %.1f s\n",
               std::getenv("VOSTREL_SOUND_SERVER") ? std::getenv("VOSTREL_SOUND_SERVER") : "server",
-              std::getenv("VOSTREL_SINK"), output, paced ? "at 60 a second" : "unthrottled", frames,
-              shown_ms / 1000.0);
+              std::getenv("VOSTREL_SINK"), output, pace, frames, shown_ms / 1000.0);
   std::printf(
-      "  recording: %zu places found for %zu chunks of 10 ms; dropouts %d runs, %.1f ms;\n"
-      "  capture times p95 %.2f ms off their line; record latency mean %.1f ms;\n"
-      "  sink latency reported %.1f ms\n",
+      "  recording: %zu places found for %zu chunks of 10 ms; dropouts %d runs, %.1f ms,\n"
+      "  the first %.2f s into the recording;\n"
+      "  capture times p95 %.2f ms behind their envelope; record latency mean %.1f ms;\n"
+      "  sink latency reported at the end %.1f ms\n",
       recorder_->matched(), recorder_->chunks(), recorder_->silent_runs(), recorder_->silent_ms(),
-      recorder_->fit_residual_ms(), recorder_->mean_record_latency_ms(), sink_latency_ms_);
+      dropout ? *dropout / kRate : -1.0, recorder_->fit_residual_ms(),
+      recorder_->mean_record_latency_ms(), sink_latency_ms_);
   std::printf("  picture behind the sound (positive: the picture is late):\n");
   PrintLag("heard (monitor + sink latency)", heard, heard_lag.size());
   PrintLag("at the monitor", monitor, monitor_lag.size());
-  char line[400];
+  PrintLag("heard, before the first dropout", clean, clean_lag.size());
+  char line[520];
   std::snprintf(
       line, sizeof line,
       "%s, %s output, %s: dropouts %d (%.0f ms); picture behind heard sound mean %+.1f / "
-      "p5 %+.1f / p95 %+.1f / max %+.1f ms; at monitor mean %+.1f ms; sink latency %.0f ms",
+      "p5 %+.1f / p95 %+.1f / max %+.1f ms; before the first dropout mean %+.1f / p5 %+.1f / "
+      "p95 %+.1f ms (%zu frames); at monitor mean %+.1f ms; sink latency %.0f ms",
       std::getenv("VOSTREL_SOUND_SERVER") ? std::getenv("VOSTREL_SOUND_SERVER") : "server", output,
-      paced ? "60 fps" : "unthrottled", recorder_->silent_runs(), recorder_->silent_ms(),
-      heard.mean, heard.min, heard.p99, heard.max, monitor.mean, sink_latency_ms_);
+      pace, recorder_->silent_runs(), recorder_->silent_ms(), heard.mean, heard.min, heard.p99,
+      heard.max, clean.mean, clean.min, clean.p99, clean_lag.size(), monitor.mean,
+      sink_latency_ms_);
   return line;
 }
 

@@ -16,15 +16,21 @@ class ServerLag {
  public:
   ServerLag();  // starts recording $VOSTREL_SINK.monitor
   bool ok() const { return recorder_ && recorder_->ok(); }
-  // A frame completed at `ns` that showed the music at `music_ms`.
-  void Frame(std::uint64_t ns, double music_ms) { frames_.push_back({ns, music_ms}); }
-  // Prints the figures and returns the summary line.
-  std::string Report(const char* output, bool paced, long frames, double shown_ms);
+  // A frame seen from `ns` on (its swap returned then) that showed the music at
+  // `music_ms`, with the sink's latency as the output's stream last heard it
+  // from the server (negative when it has no report: the server's figure for
+  // the sink at the end is taken then).
+  void Frame(std::uint64_t ns, double music_ms, double sink_latency_ms) {
+    frames_.push_back({ns, music_ms, sink_latency_ms});
+  }
+  // Prints the figures and returns the summary line; `fps` 0 is unthrottled.
+  std::string Report(const char* output, double fps, long frames, double shown_ms);
 
  private:
   struct Shown {
     std::uint64_t ns;
     double music_ms;
+    double sink_latency_ms;
   };
   std::unique_ptr<MonitorRecorder> recorder_;
   std::vector<Shown> frames_;

@@ -1,4 +1,5 @@
 // One frame of the show, locked to the music.
+#include <algorithm>
 #include <cmath>
 
 #include "demo/demo.h"
@@ -14,6 +15,24 @@ namespace {
 // window creation, and a long minimised pause must not fast-forward the show.
 constexpr double kClockGuardMs = 30000.0;
 
+// The most a frame is drawn ahead of the music heard when it begins: a few
+// refreshes. A larger lead is not a presentation time but a wrong one.
+constexpr double kMaxLeadMs = 100.0;
+
+// The music as it will be heard when this frame is on screen: the audible
+// position plus the driver's estimate of the time until then. Before the music
+// is heard the lead grows in with it, so the first frames do not run ahead of a
+// sound that has not begun; and a lead that shrinks never takes the picture
+// back (a step back of the music itself passes, as it always did).
+double PresentedPosition(double heard) {
+  const double lead = std::clamp(DemoWindow->PresentLeadMs, 0.0, kMaxLeadMs);
+  const double position = heard + std::min(lead, std::max(heard, 0.0));
+  if (position < LastFrameMusicMs && position > LastFrameMusicMs - kMaxLeadMs) {
+    return LastFrameMusicMs;
+  }
+  return position;
+}
+
 }  // namespace
 
 void DemoIdle() {
@@ -22,7 +41,8 @@ void DemoIdle() {
 
 void DemoFrame() {
   platform::AudioSystem& audio = platform::Audio();
-  const double position = audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0;
+  const double position =
+      PresentedPosition(audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0);
   const double previous = DemoWindow->LastTime;
   const double delta = position - previous;
 

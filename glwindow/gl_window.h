@@ -30,6 +30,9 @@ struct GLWindow {
   bool VSync = false;
   bool Visible = false;   // frames are drawn only while set
   double LastTime = 0.0;  // ms: tick count at creation, then the previous frame's music time
+  // ms from the start of the frame being drawn until it is expected on screen,
+  // set by the driver before each frame.
+  double PresentLeadMs = 0.0;
   // Keys that went down since the last frame's Update, released or not: a tap
   // shorter than a frame still counts once.
   KeyStates KeysPressed{};

@@ -88,6 +88,8 @@ ShowDriver::Pass ShowDriver::Build() {
     return Pass::Handled;
   }
   phase_ = Phase::Running;
+  platform::DisplayMode mode;
+  presentation_.SetRefresh(platform::Windows().CurrentDisplayMode(mode) ? mode.refresh : 0);
   if (!hooks_.Init(window_, keys_)) {
     RequestQuit(window_);
     EndWindow();
@@ -97,7 +99,8 @@ ShowDriver::Pass ShowDriver::Build() {
 
 // One message per pass; a frame only when the window's queue is empty and the
 // window can be seen. A hidden window draws nothing, but the show still ends
-// with its music.
+// with its music. Each frame is told how long until it will be seen, from the
+// times of the swaps before it.
 ShowDriver::Pass ShowDriver::Run() {
   auto& windows = platform::Windows();
   platform::Message message;
@@ -115,8 +118,13 @@ ShowDriver::Pass ShowDriver::Run() {
   }
   hooks_.Update();
   window_.KeysPressed.fill(false);
+  const std::uint64_t begun = windows.NowNanos();
+  window_.PresentLeadMs =
+      presentation_.FrameBegins(begun, windows.ExpectedPresentation(window_.Wnd)) / 1e6;
   hooks_.Frame();
+  const std::uint64_t called = windows.NowNanos();
   windows.SwapBuffers(window_.DC);
+  presentation_.Swapped(called, windows.NowNanos());
   return Pass::Drew;
 }
 

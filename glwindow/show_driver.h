@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "glwindow/gl_window.h"
+#include "glwindow/presentation_estimator.h"
 
 class ShowDriver {
  public:
@@ -42,6 +43,8 @@ class ShowDriver {
   KeyStates keys_{};
   GLApplication app_;
   GLWindow window_{};
+  // Kept across windows, so that a toggle does not start its estimate afresh.
+  PresentationEstimator presentation_;
   Phase phase_ = Phase::Starting;
   bool registered_ = false;
   std::int32_t result_ = 0;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 using WindowHandle = std::uint32_t;     // 0: no window
@@ -141,6 +143,14 @@ class WindowSystem {
 
   // Milliseconds since the system started (platform::TickCount on the real one).
   virtual std::uint32_t TickCount() = 0;
+
+  // The clock the driver times its frames and swaps by.
+  virtual std::uint64_t NowNanos() { return platform::MonotonicNanos(); }
+  // When the frame about to be drawn in `wnd` will be on screen, by NowNanos,
+  // for a window system that knows (a browser's animation frame: its time
+  // stamp plus a refresh); 0 when it does not, and the driver estimates it from
+  // the swaps it times.
+  virtual std::uint64_t ExpectedPresentation(WindowHandle /*wnd*/) { return 0; }
 };
 
 // The process-wide window system: the SDL one unless a test installed another.

@@ -191,6 +191,7 @@ void FakeWindowSystem::DeleteContext(GLContextHandle context) {
 void FakeWindowSystem::SwapBuffers(DeviceContext dc) {
   if (!heldDCs.contains(dc)) throw std::logic_error("SwapBuffers on a DC that is not held");
   ++swaps;
+  if (onSwap) onSwap();
 }
 
 bool FakeWindowSystem::SetSwapInterval(int interval) {

@@ -70,6 +70,13 @@ class FakeWindowSystem final : public WindowSystem {
   static constexpr int kMaxTimeouts = 10000;
   // Called when WaitMessage finds no message anywhere; it may post one.
   std::function<void()> onWait;
+  // The time NowNanos answers (it moves only when a test moves it), and the
+  // presentation time ExpectedPresentation answers (0: none known).
+  std::uint64_t nowNs = 0;
+  std::uint64_t presentationNs = 0;
+  // Called by every SwapBuffers, after counting it: a test that scripts when
+  // swaps return moves nowNs here.
+  std::function<void()> onSwap;
 
   // The journal entries that start with `prefix`.
   std::vector<std::string> JournalOf(const std::string& prefix) const;
@@ -109,6 +116,8 @@ class FakeWindowSystem final : public WindowSystem {
                               std::intptr_t lParam) override;
   void MessageBox(const char* text, const char* caption) override;
   std::uint32_t TickCount() override { return tick; }
+  std::uint64_t NowNanos() override { return nowNs; }
+  std::uint64_t ExpectedPresentation(WindowHandle) override { return presentationNs; }
 
  private:
   std::map<std::string, WindowProc> procs_;

@@ -2,6 +2,7 @@
 // clear and the scene calls with the raw delta.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class DemoFrameTest : public testing::Test {
     DemoWindow = &window;
     DemoKeys = &keys;
     DemoClock = 0.0;
+    LastFrameMusicMs = std::nan("");
     ProgramRunning = true;
   }
   void TearDown() override {
@@ -130,6 +132,42 @@ TEST_F(DemoFrameTest, FrameInWhichTheMusicEndsIsStillDrawnAndRequestsQuit) {
   EXPECT_EQ(gl.Count("Clear"), 1u);
   EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneGreets"});
   EXPECT_EQ(window.LastTime, position);
+}
+
+// The frame is drawn at the music heard when it will be seen: the audible
+// position plus the driver's lead, grown in at the music's start, bounded, and
+// never taking the picture back.
+TEST_F(DemoFrameTest, TheFrameIsDrawnAtThePositionHeardWhenItIsSeen) {
+  struct Case {
+    const char* label;
+    double previousMs;  // drawn by the frame before (NaN: none)
+    double musicMs, leadMs, drawnMs;
+  };
+  const double none = std::nan("");
+  const Case cases[] = {
+      {"a frame a refresh from the screen", 1000.0, 1010.0, 16.0, 1026.0},
+      {"no estimate yet", none, 1010.0, 0.0, 1010.0},
+      {"the music not heard yet", none, 0.0, 16.0, 0.0},
+      {"the music just begun: the lead grows in", none, 10.0, 16.0, 20.0},
+      {"a lead of seconds is not a presentation time", 1000.0, 1010.0, 2000.0, 1110.0},
+      {"a shrinking lead holds the picture", 1030.0, 1020.0, 4.0, 1030.0},
+      {"a negative lead counts as none", 1000.0, 1010.0, -5.0, 1010.0},
+      {"the music itself stepping back passes", 5000.0, 1000.0, 16.0, 1016.0},
+  };
+  for (const Case& c : cases) {
+    LastFrameMusicMs = c.previousMs;
+    window.PresentLeadMs = c.leadMs;
+    DemoClock = 0.0;
+    const double heard = FrameAt(c.musicMs, std::isnan(c.previousMs) ? c.musicMs : c.previousMs);
+    const double drawn = c.drawnMs + (heard - c.musicMs);  // the stream counts whole frames
+    EXPECT_NEAR(window.LastTime, drawn, 1e-9) << c.label;
+    EXPECT_NEAR(LastFrameMusicMs, drawn, 1e-9) << c.label;
+    // The clock and the scenes' delta take the drawn position's progress.
+    const double previous = std::isnan(c.previousMs) ? c.musicMs : c.previousMs;
+    EXPECT_NEAR(DemoClock, drawn - previous, 1e-9) << c.label;
+    ASSERT_FALSE(SceneLog::Entries().empty()) << c.label;
+    EXPECT_NEAR(SceneLog::Entries()[0].second, drawn - previous, 1e-9) << c.label;
+  }
 }
 
 TEST_F(DemoFrameTest, AMusicStreamThatNeverExistedEndsTheShowAfterOneFrame) {

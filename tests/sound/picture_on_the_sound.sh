@@ -1,38 +1,50 @@
 #!/usr/bin/env bash
 # The show's picture against the sound a private sound server plays: the A/V
-# lock benchmark on a stretch of the show (offscreen, frames at 60 a second),
-# recording the sink's monitor. The picture must never run ahead of what is
-# heard; it is allowed to be late, as a busy machine makes frames late.
+# lock benchmark on a stretch of the show (offscreen, swaps returning at the
+# refreshes of a 60 Hz grid as with vertical sync), recording the sink's
+# monitor. The picture must never run ahead of what is heard; it is allowed to
+# be late, as a busy machine makes frames late.
 #
 #   picture_on_the_sound.sh BENCH_AVLOCK
 #
 # Run inside pulse-session.sh or pipewire-session.sh.
+#
+# Only frames before the recording's first dropout are judged: the silence a
+# server puts in delays the music after it, which says something of the
+# server, not of the output. The sink's latency is taken from the output
+# stream's own timing reports, frame by frame. A run with too few frames before
+# its first dropout (a busy machine) is measured again; a program whose picture
+# runs ahead fails in every run, so only a run with enough frames decides, and
+# when none has them the test is skipped (exit 77), not passed.
 set -euo pipefail
 bench=$1
 
-# A measurement the machine disturbed (the server dropped out, or the recorder's
-# reads came late) says little of the output: one more is taken then. A picture
-# that runs ahead in a quiet run, or in two disturbed runs, fails.
-for attempt in 1 2; do
+# A picture 270 ms ahead (the whole queue), or drawn a refresh too early (the
+# prediction doubled), is far past these; the recorder's own timing is within
+# a few milliseconds.
+min_p5=-12
+min_mean=-8
+min_frames=120
+
+for attempt in 1 2 3 4; do
   out=$("$bench" --server --seconds 10)
   echo "$out"
   summary=$(grep '^summary:' <<<"$out")
-  p5=$(sed -nE 's/.*picture behind heard sound mean [+-][0-9.]+ \/ p5 ([+-][0-9.]+) .*/\1/p' <<<"$summary")
-  [ -n "$p5" ] || { echo "no lag figures in the summary"; exit 1; }
-  # A few milliseconds either way is the recorder's own timing.
-  if awk -v p5="$p5" 'BEGIN { exit !(p5 >= -25) }'; then
-    echo "picture on the sound: p5 $p5 ms"
-    exit 0
-  fi
-  dropouts=$(sed -nE 's/.*dropouts ([0-9]+) .*/\1/p' <<<"$summary")
-  residual=$(sed -nE 's/.*capture times p95 ([0-9.]+) ms off their line.*/\1/p' <<<"$out")
-  if [ "$attempt" = 1 ] && { [ "${dropouts:-0}" -gt 0 ] ||
-                             awk -v r="${residual:-0}" 'BEGIN { exit !(r > 5) }'; }; then
-    echo "the picture ran ahead (p5 $p5 ms) in a disturbed measurement" \
-         "(dropouts $dropouts, capture times p95 $residual ms off their line): measuring again"
+  read -r mean p5 frames < <(sed -nE \
+    's/.*before the first dropout mean ([+-][0-9.]+) \/ p5 ([+-][0-9.]+) \/ p95 [+-][0-9.]+ ms \(([0-9]+) frames\).*/\1 \2 \3/p' \
+    <<<"$summary") || true
+  [ -n "${frames:-}" ] || { echo "no lag figures in the summary"; exit 1; }
+  if [ "$frames" -lt "$min_frames" ]; then
+    echo "only $frames frames before the first dropout: measuring again"
     continue
   fi
-  echo "the picture ran ahead of the sound: p5 $p5 ms (dropouts ${dropouts:-?}," \
-       "capture times p95 ${residual:-?} ms off their line)"
+  if awk -v m="$mean" -v p="$p5" -v mm="$min_mean" -v mp="$min_p5" 'BEGIN { exit !(m >= mm && p >= mp) }'; then
+    echo "picture on the sound: mean $mean ms, p5 $p5 ms over $frames frames"
+    exit 0
+  fi
+  echo "the picture ran ahead of the sound: mean $mean ms (at least $min_mean)," \
+       "p5 $p5 ms (at least $min_p5) over $frames frames before the first dropout"
   exit 1
 done
+echo "no run had $min_frames frames before its first dropout: not measured"
+exit 77
