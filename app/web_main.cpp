@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "demo/demo.h"
@@ -57,7 +58,8 @@ void OnIdleTimer(void*);
 // The browser shows the frame when this returns, and calls again at its next
 // animation frame. A show that cannot be seen gets no animation frames: it
 // looks now and then on a timer instead, so that it still ends with its music.
-EM_BOOL OnAnimationFrame(double, void*) {
+EM_BOOL OnAnimationFrame(double timeMs, void*) {
+  platform::web::WebWindows().AnimationFrame(timeMs);
   const Next next = RunPasses();
   if (next == Next::Idle) {
     emscripten_set_timeout(OnIdleTimer, kIdleCheckMs, reinterpret_cast<void*>(RunNumber));
@@ -67,6 +69,7 @@ EM_BOOL OnAnimationFrame(double, void*) {
 
 void OnIdleTimer(void* run) {
   if (!Driver || reinterpret_cast<std::uintptr_t>(run) != RunNumber) return;
+  platform::web::WebWindows().AnimationFrame(std::numeric_limits<double>::quiet_NaN());
   switch (RunPasses()) {
     case Next::Frame:
       emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -168,6 +169,26 @@ void WebWindowSystem::Visibility(bool visible) {
 WebWindowSystem& WebWindows() {
   static WebWindowSystem system;
   return system;
+}
+
+// The period follows the gaps between animation frames, slowly, and ignores a
+// gap that is not about one period (a dropped frame, a hidden page) so that one
+// late frame does not move the estimate.
+void WebWindowSystem::AnimationFrame(double timeMs) {
+  if (!std::isnan(timeMs) && !std::isnan(frameTimeMs_)) {
+    const double gap = timeMs - frameTimeMs_;
+    if (gap > 2.0 && gap > 0.75 * refreshMs_ && gap < 1.25 * refreshMs_) {
+      refreshMs_ += (gap - refreshMs_) / 16.0;
+    } else if (gap > 2.0 && gap < 0.75 * refreshMs_) {
+      refreshMs_ = gap;  // a faster display than assumed: take its pace at once
+    }
+  }
+  frameTimeMs_ = timeMs;
+}
+
+std::uint64_t WebWindowSystem::ExpectedPresentation(WindowHandle wnd) {
+  if (wnd != window_ || std::isnan(frameTimeMs_)) return 0;
+  return static_cast<std::uint64_t>((frameTimeMs_ + refreshMs_) * 1e6);
 }
 
 }  // namespace web

@@ -7,6 +7,7 @@
 // the passes from its animation frames.
 
 #include <deque>
+#include <limits>
 #include <string>
 
 #include "platform/window_system.h"
@@ -50,6 +51,13 @@ class WebWindowSystem : public WindowSystem {
   void MessageBox(const char* text, const char* caption) override;
   std::uint32_t TickCount() override;
 
+  // The time stamp of the animation frame about to be drawn (performance.now's
+  // clock, ms); a frame drawn outside one (a timer's) passes NaN.
+  void AnimationFrame(double timeMs);
+  // A frame started by an animation frame is on screen at the browser's next
+  // refresh after its time stamp, one refresh period on.
+  std::uint64_t ExpectedPresentation(WindowHandle wnd) override;
+
   // From the page: a key of the show, or the show area shown or hidden.
   void Key(int virtualKey, bool down);
   void Visibility(bool visible);
@@ -69,6 +77,8 @@ class WebWindowSystem : public WindowSystem {
   bool fullScreen_ = false;
   int context_ = 0;  // the canvas's WebGL context, made once
   std::deque<Message> queue_;
+  double frameTimeMs_ = std::numeric_limits<double>::quiet_NaN();  // no animation frame yet
+  double refreshMs_ = 1000.0 / 60.0;  // the refresh period, from the frames' own pace
 };
 
 WebWindowSystem& WebWindows();
