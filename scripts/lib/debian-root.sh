@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # $repo is the sourcing script's
 # Sourced by the scripts that check the project in a minimal Debian 12 root
 # (check-fresh-clone, check-deb-install, check-deb-source): the root made once
 # with debootstrap, fresh copies of it with Debian 12's package lists, and the
