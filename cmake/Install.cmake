@@ -24,9 +24,9 @@ set(man_pages vostrel.6 vostrel-capture.1 punktrita.1)
 
 # The changelog's newest entry and the manual pages' headers name the version:
 # a release with a stale one is refused here rather than shipped.
-file(STRINGS ${packaging}/changelog changelog_top LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog changelog_top LIMIT_COUNT 1)
 if(NOT changelog_top MATCHES "^vostrel \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog: its newest entry is not for ${PROJECT_VERSION}; add one")
+  message(FATAL_ERROR "debian/changelog: its newest entry is not for ${PROJECT_VERSION}; add one")
 endif()
 foreach(page IN LISTS man_pages)
   file(STRINGS ${packaging}/man/${page} header REGEX "^\\.TH " LIMIT_COUNT 1)
@@ -41,7 +41,7 @@ set(compressed_dir ${CMAKE_BINARY_DIR}/packaging)
 set(compressed)
 foreach(source IN ITEMS ${man_pages} changelog)
   if(source STREQUAL "changelog")
-    set(input ${packaging}/changelog)
+    set(input ${CMAKE_SOURCE_DIR}/debian/changelog)
   else()
     set(input ${packaging}/man/${source})
   endif()
@@ -91,7 +91,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/dialog.png ${CMAKE_SOURCE_DIR}/docs/drawi
               ${CMAKE_SOURCE_DIR}/docs/show.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # Debian looks for the licence terms and a native package's changelog under these names.
-install(FILES ${packaging}/copyright ${compressed_dir}/changelog.gz
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${compressed_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
