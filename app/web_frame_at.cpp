@@ -73,18 +73,6 @@ class SetClockAudio : public platform::AudioSystem {
   std::vector<Stream> streams_;
 };
 
-// The offline renderer's reseed clock: a value from the frame's music time and
-// how many re-rolls it has had.
-double ReseedFrameMs = 0.0;
-std::uint32_t ReseedsInFrame = 0;
-
-std::uint32_t SetClockReseed() {
-  const auto micros = static_cast<std::uint64_t>(std::llround(ReseedFrameMs * 1000.0));
-  std::uint64_t mixed = micros * 0x9E3779B97F4A7C15ull + ++ReseedsInFrame * 0xBF58476D1CE4E5B9ull;
-  mixed ^= mixed >> 31;
-  return static_cast<std::uint32_t>(mixed);
-}
-
 // A GL that draws nothing but keeps the state calls.
 gl::Api SilentApi() {
   gl::Api api = gl::NullApi();
@@ -100,8 +88,7 @@ gl::Api SilentApi() {
 
 void FrameAt(SetClockAudio& audio, double musicMs, bool drawn) {
   audio.timeMs = musicMs;
-  ReseedFrameMs = musicMs;
-  ReseedsInFrame = 0;
+  platform::StartReseedFrame(musicMs);
   if (drawn) {
     DemoFrame();
     return;
@@ -120,7 +107,7 @@ template <typename Body>
 bool WithSetClockShow(int width, int height, Body body) {
   SetClockAudio audio;
   platform::SetAudioSystem(&audio);
-  platform::SetReseedClock(SetClockReseed);
+  platform::SetReseedClock(platform::FrameReseedClock);
   platform::Randomize(0);
   DemoReset();
 

@@ -1,5 +1,7 @@
 #include "platform/random.h"
 
+#include <cmath>
+
 #include "platform/clock.h"
 
 namespace platform {
@@ -34,5 +36,22 @@ void Randomize(std::uint32_t seed) {
 std::uint32_t ReseedClockValue() { return reseedClock(); }
 
 void SetReseedClock(ReseedClock clock) { reseedClock = clock != nullptr ? clock : &RealCounter; }
+
+namespace {
+double reseedFrameMs = 0.0;
+std::uint32_t reseedsInFrame = 0;
+}  // namespace
+
+std::uint32_t FrameReseedClock() {
+  const auto micros = static_cast<std::uint64_t>(std::llround(reseedFrameMs * 1000.0));
+  std::uint64_t mixed = micros * 0x9E3779B97F4A7C15ull + ++reseedsInFrame * 0xBF58476D1CE4E5B9ull;
+  mixed ^= mixed >> 31;
+  return static_cast<std::uint32_t>(mixed);
+}
+
+void StartReseedFrame(double musicMs) {
+  reseedFrameMs = musicMs;
+  reseedsInFrame = 0;
+}
 
 }  // namespace platform

@@ -49,4 +49,11 @@ using ReseedClock = std::uint32_t (*)();
 std::uint32_t ReseedClockValue();
 void SetReseedClock(ReseedClock clock);  // nullptr restores the real counter
 
+// The reseed clock of an offline render (the capture tool, the web page's
+// frame at a set time): a value from the frame's music time and how many
+// re-rolls the frame has had, so that every such renderer draws a moment the
+// same way. StartReseedFrame begins a frame at `musicMs`.
+std::uint32_t FrameReseedClock();
+void StartReseedFrame(double musicMs);
+
 }  // namespace platform

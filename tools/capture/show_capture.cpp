@@ -10,18 +10,6 @@
 
 namespace {
 
-// The reseed clock of a capture: a value from the music time of the frame and
-// how many re-rolls it has had, instead of the machine's counter.
-double ReseedFrameMs = 0.0;
-std::uint32_t ReseedsInFrame = 0;
-
-std::uint32_t CaptureReseedClock() {
-  const auto micros = static_cast<std::uint64_t>(std::llround(ReseedFrameMs * 1000.0));
-  std::uint64_t mixed = micros * 0x9E3779B97F4A7C15ull + ++ReseedsInFrame * 0xBF58476D1CE4E5B9ull;
-  mixed ^= mixed >> 31;
-  return static_cast<std::uint32_t>(mixed);
-}
-
 // A GL that draws nothing, for the frames a jump runs through; the state calls
 // of the show's start-up still reach the real context.
 gl::Api SilentApi() {
@@ -43,7 +31,7 @@ gl::Api SilentApi() {
 
 ShowCapture::ShowCapture(int width, int height, int msaa) : surface_(width, height, msaa) {
   platform::SetAudioSystem(&audio_);
-  platform::SetReseedClock(CaptureReseedClock);
+  platform::SetReseedClock(platform::FrameReseedClock);
   platform::Randomize(0);
 
   window_.Keys = &keys_;
@@ -67,8 +55,7 @@ ShowCapture::~ShowCapture() {
 
 void ShowCapture::Frame(double musicMs, bool drawn) {
   audio_.SetTime(musicMs);
-  ReseedFrameMs = musicMs;
-  ReseedsInFrame = 0;
+  platform::StartReseedFrame(musicMs);
   if (drawn) {
     DemoFrame();
   } else {
