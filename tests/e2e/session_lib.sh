@@ -32,6 +32,7 @@ session_begin() {
     # not do for whatever left the process tree.
     (trap - EXIT TERM INT HUP; sleep "$1"; kill -TERM $$ 2>/dev/null) >/dev/null 2>&1 &
     session_watchdog=$!
+    disown "$session_watchdog"  # its end is no news
   fi
 }
 

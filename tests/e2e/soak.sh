@@ -83,7 +83,9 @@ for generation in $(seq "$toggles"); do
   echo "$generation $(awk '/^VmRSS/{print $2}' "/proc/$pid/status") $now" >>"$workdir/readings"
   if [ "$generation" -ge 5 ] && [ "$now" != "${reference[$mode]}" ]; then
     cat "$workdir/readings"
-    fail "window $generation holds $now, the first window of its kind held ${reference[$mode]}"
+    fail "window $generation holds $(comm -13 <(tr ' ' '\n' <<<"${reference[$mode]}" | sort) \
+      <(tr ' ' '\n' <<<"$now" | sort) | xargs), the first window of its kind held" \
+      "$(comm -23 <(tr ' ' '\n' <<<"${reference[$mode]}" | sort) <(tr ' ' '\n' <<<"$now" | sort) | xargs)"
   fi
   press "$window" F1
 done

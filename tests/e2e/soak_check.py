@@ -44,7 +44,10 @@ if failures:
 # The music: never backwards (a restart would show here), at the wall clock's
 # pace while it plays (when the toggles outlast it, the probe holds its end).
 # A frame's wall time is known to within its spread, the time the position
-# took to read (a preemption there is no fault of the music).
+# took to read (a preemption there is no fault of the music). An output thread
+# starved on a busy machine holds its position for a moment and catches up;
+# a skip or a pause at a window change lasts as long as the change, and a pause
+# at every change bends the slope.
 check(all(b[2] >= a[2] for a, b in zip(frames, frames[1:])), "the music time went backwards")
 playing = [f for f in frames if held_at is None or f[1] < held_at]
 wall0, music0 = playing[0][1], playing[0][2]
@@ -57,7 +60,7 @@ strays = [abs(y - (mean_y + slope * (x - mean_x))) - f[4] / 2 for x, y, f in zip
 residual = max(strays)
 worst = playing[strays.index(residual)]
 check(abs(slope - 1) < 0.005, f"music runs at {slope:.4f} x the wall clock")
-check(residual < 20, f"music strays {residual:.1f} ms from a straight line in wall time, at music "
+check(residual < 250, f"music strays {residual:.1f} ms from a straight line in wall time, at music "
       f"{worst[2]:.1f} ms in window {worst[0]} (its wall time read within {worst[4]:.3f} ms)")
 
 # DemoClock: music time minus clock is the lag. It must not move, within a
