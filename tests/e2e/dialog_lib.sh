@@ -52,7 +52,8 @@ start_vostrel() {
 # waiting up to two minutes.
 window_titled() {
   local title=$1
-  for _ in $(seq 1200); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
       [ "$w" = "${EXCEPT:-none}" ] && continue
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && { echo "$w"; return 0; }
@@ -67,7 +68,8 @@ window_titled() {
 dialog_window() {
   local w last="" now
   w=$(window_titled "$DIALOG_TITLE") || fail "no dialog window titled '$DIALOG_TITLE'"
-  for _ in $(seq 300); do
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     now=$(client_geometry "$w")
     [ "$now" = "$last" ] && break
     last=$now
@@ -91,7 +93,8 @@ swaps() {
 # Waits up to two minutes for the program to draw $1 more frames.
 await_frames() {
   local until=$(( $(swaps) + $1 ))
-  for _ in $(seq 2400); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(swaps)" -ge "$until" ] && return 0
     kill -0 "$pid" 2>/dev/null || fail "the program ended while frames were awaited"
     sleep 0.05
@@ -111,7 +114,8 @@ press() {
   fi
   before=$(swaps)
   xdotool windowfocus --sync "$1" keydown "$2"
-  for _ in $(seq 3000); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(swaps)" -ge $((before + 2)) ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.02
@@ -125,10 +129,13 @@ click_at() {
   xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
 }
 
-# Waits up to $1 seconds (two minutes if not given) for the program to end; prints
-# its exit code.
+# Waits up to $1 seconds for the program to end; prints its exit code. By
+# default 20 s: generous for a program told to end, and well under the show's
+# length, so that a show that ignored what should end it does not pass by
+# ending with its music.
 exit_code() {
-  for _ in $(seq $((${1:-120} * 10))); do
+  local deadline=$((SECONDS + ${1:-20}))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ -s "$workdir/status" ] && { cat "$workdir/status"; return 0; }
     sleep 0.1
   done
@@ -143,7 +150,8 @@ screen_size() {
 show_was_seen() {
   local passes
   passes=$(wc -l <"$workdir/passes" 2>/dev/null || echo 0)
-  for _ in $(seq 1200); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$watch_pid" 2>/dev/null || break
     [ "$(wc -l <"$workdir/passes" 2>/dev/null || echo 0)" -gt "$((passes + 1))" ] && break
     sleep 0.05
@@ -168,7 +176,8 @@ only_show_mapped() {
 
 # Waits up to two minutes for the screen to have the given size.
 await_screen_size() {
-  for _ in $(seq 1200); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(screen_size)" = "$1" ] && return 0
     sleep 0.1
   done

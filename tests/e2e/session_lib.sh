@@ -115,7 +115,8 @@ session_end() {
   local code=$? left pid helper_groups=() entry
   set +e
   trap - TERM INT HUP
-  [ -n "$session_watchdog" ] && kill "$session_watchdog" 2>/dev/null
+  # The watchdog with its sleep: a group of its own.
+  [ -n "$session_watchdog" ] && kill -- "-$session_watchdog" 2>/dev/null
   for entry in "${session_groups[@]}"; do helper_groups+=("${entry%%:*}"); done
   # The command's group first, stopped here on a timeout or a signal. After a
   # normal end what is left in it is judged below with the rest.

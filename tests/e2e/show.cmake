@@ -41,7 +41,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.cmake AND
   add_test(NAME e2e.show_capture_is_repeatable
     COMMAND ${CMAKE_SOURCE_DIR}/tests/demo/capture_twice.sh $<TARGET_FILE:vostrel-capture>
             ${CMAKE_CURRENT_BINARY_DIR}/show_capture_twice)
-  set_tests_properties(e2e.show_capture_is_repeatable PROPERTIES TIMEOUT 120 PROCESSORS 2)
+  set_tests_properties(e2e.show_capture_is_repeatable PROPERTIES TIMEOUT 120)
 endif()
 
 # The whole-show modes of the capture tool, with the demo's 57 s fixture music.

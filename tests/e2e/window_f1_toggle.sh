@@ -41,5 +41,5 @@ read -r width height x y < <(client_geometry "$third")
 expect_frames "third window"
 
 press_key "$third" Escape
-expect_exit_zero_within "$pid" 30
+expect_exit_zero_within "$pid" 20
 echo "PASS"

@@ -28,7 +28,7 @@ wait_until mode_is 1280x1024
 second=$(EXCEPT=$wid show_window "$pid")
 expect_frames "windowed"
 press_key "$second" Escape
-expect_exit_zero_within "$pid" 30
+expect_exit_zero_within "$pid" 20
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
 cat "$work/probe.out"
 
@@ -38,7 +38,7 @@ wid=$(show_window "$pid")
 expect_frames "fullscreen 800 x 600"
 [ "$(current_mode)" = "800x600_75" ] || fail "display mode $(current_mode) while fullscreen"
 press_key "$wid" Escape
-expect_exit_zero_within "$pid" 30
+expect_exit_zero_within "$pid" 20
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
 grep "^window" "$work/probe.out"
 echo "PASS"

@@ -12,7 +12,7 @@ fail() {
 }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; true' EXIT
+trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; true' EXIT
 swapfile="$work/swaps"
 
 # Starts a program with its buffer swaps counted into $swapfile; sets $pid.
@@ -31,7 +31,8 @@ swaps() {
 # window vanishes during its walk of the tree, so this simply asks again.
 find_window() {
   local found
-  for _ in $(seq 2400); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     found=$(xdotool search --all --onlyvisible "$@" 2>/dev/null | grep -vx "${EXCEPT:-none}" | head -1 || true)
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.05
@@ -44,7 +45,8 @@ find_window() {
 # WM_NAME as UTF-8, which xdotool's --name cannot read.
 show_window() {
   local candidates id
-  for _ in $(seq 2400); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     candidates=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "${EXCEPT:-none}" || true)
     for id in $candidates; do
       if [ "$(window_title "$id")" = "Brasmo - vostrel" ]; then
@@ -70,7 +72,8 @@ client_geometry() {
 # The window manager's frame around window $1: "LEFT RIGHT TOP BOTTOM".
 frame_extents() {
   local extents=""
-  for _ in $(seq 6000); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
     [ -n "$extents" ] && break
     sleep 0.02  # the window manager is still framing the window
@@ -82,7 +85,8 @@ frame_extents() {
 # slowly a busy machine brings it. Fails the test with the command's last output.
 wait_until() {
   local last
-  for _ in $(seq 2400); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     last=$("$@" 2>&1) && return 0
     sleep 0.05
   done
@@ -97,7 +101,8 @@ press_key() {
   local before
   before=$(swaps)
   xdotool windowfocus --sync "$1" keydown "$2"
-  for _ in $(seq 3000); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(swaps)" -ge $((before + 2)) ] && break
     exited "$pid" && break
     sleep 0.02
@@ -132,7 +137,8 @@ expect_exit_zero_within() {
 expect_frames() {
   local before after
   before=$(swaps)
-  for _ in $(seq 6000); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     after=$(swaps)
     [ "$after" -gt "$before" ] && return 0
     sleep 0.02

@@ -32,5 +32,5 @@ xdotool windowactivate --sync "$wid"
 expect_frames "after restoring"
 echo "restored: swaps $(swaps)"
 kill -TERM "$pid"
-expect_exit_zero_within "$pid" 30
+expect_exit_zero_within "$pid" 20
 echo "PASS"
