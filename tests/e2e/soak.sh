@@ -33,7 +33,8 @@ show_window() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended before window $generation"
     sleep 0.02
   done
-  for _ in $(seq 3000); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
       [ "$w" != "$previous" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$SHOW_TITLE" ] &&
         { echo "$w"; return 0; }
@@ -65,14 +66,15 @@ declare -A reference
 for generation in $(seq "$toggles"); do
   window=$(show_window "$generation" "$window") || fail "no show window $generation"
   await_frames 3
-  # Counted once the window draws. The first windows of each mode set what
-  # every later one of that mode must give back exactly; a count that differs
-  # is read again until it settles, for up to half a minute (a thread on its
-  # way out), and then fails.
+  # Counted once the window draws. Windows 3 and 4, one of each mode after the
+  # first ones' one-off set-up, hold what every later window of their mode
+  # must hold exactly; a count that differs is read again until it settles,
+  # for up to half a minute (a thread on its way out), and then fails.
   mode=$(awk -v g="$generation" '$1 == "window" && $2 == g {print $3}' "$workdir/probe.log")
   now=$(counters "$window")
   if [ "$generation" -ge 5 ]; then
-    for _ in $(seq 60); do
+    settle=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$settle" ]; do
       [ "$now" = "${reference[$mode]}" ] && break
       sleep 0.5
       now=$(counters "$window")
