@@ -91,7 +91,12 @@ for generation in $(seq "$toggles"); do
   fi
   press "$window" F1
 done
-show_window $((toggles + 1)) "$window" >/dev/null || fail "no show window after the last toggle"
+# The last toggle's window: seen in the probe's log only, for when the music
+# ended before it, the show leaves at its first frame.
+until [ "$(windows_opened)" -gt "$toggles" ]; do
+  [ -s "$workdir/status" ] && fail "the program ended before the window of the last toggle"
+  sleep 0.02
+done
 toggled=$(date +%s.%N)
 
 # Nothing more is pressed: the show must end by itself with its music.
