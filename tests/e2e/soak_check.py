@@ -99,8 +99,8 @@ rising = all(b - a > 64 for a, b in zip(floors, floors[1:]))
 check(not rising,
       f"the floor of resident memory rose in every block of {block} toggles: "
       + " -> ".join(str(f) for f in floors) + " KiB")
-wall_seconds = (frames[-1][1] - wall0) / 1000
-print(f"frames: {n} in {wall_seconds:.1f} s ({n / wall_seconds:.0f} per second)")
+wall_seconds = (playing[-1][1] - wall0) / 1000
+print(f"frames while the music played: {n} in {wall_seconds:.1f} s ({n / wall_seconds:.0f} per second)")
 print(f"music vs wall clock: slope {slope:.5f}, largest straying {residual:.2f} ms")
 print(f"clock vs music within windows: largest change of lag {worst_in_window:.2e} ms")
 print(f"lag change at a toggle: largest {worst_at_toggle:.2e} ms; total lag at the end {frames[-1][2] - frames[-1][3]:.0f} ms "
