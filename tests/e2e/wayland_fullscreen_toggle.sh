@@ -81,9 +81,10 @@ await_output() {  # NAME dark|light SECONDS
   local mean
   for _ in $(seq $(($3 * 2))); do
     mean=$(output_mean "$1")
+    # (A show that has ended leaves the desktop light too.)
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
     if [ "$2" = light ]; then awk "BEGIN { exit !($mean > 0.1) }" && { echo "$mean"; return 0; }
     else awk "BEGIN { exit !($mean < 0.05) }" && { echo "$mean"; return 0; }; fi
-    kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
     sleep 0.5
   done
   echo "$mean"
@@ -97,7 +98,7 @@ toggle_until() {  # NAME: dark|light
   local mean
   for _ in 1 2 3; do
     press F1
-    mean=$(await_output "$1" "$2" 40) && break
+    mean=$(await_output "$1" "$2" 20) && break
   done
   echo "$mean"
 }
