@@ -28,12 +28,15 @@ windows_opened() { grep -c '^window ' "$workdir/probe.log" 2>/dev/null || true; 
 # The show window of the given generation: waits for the probe to report it,
 # then for a visible window of the program other than the previous one.
 show_window() {
-  local generation=$1 previous=$2
+  local generation=$1 previous=$2 deadline=$((SECONDS + 120))
+  # (The probe holds the show's end until the last toggle: a toggle that never
+  # comes would keep it running, so the wait has a deadline of its own.)
   until [ "$(windows_opened)" -ge "$generation" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before window $generation"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window $generation within two minutes of the toggle"
     sleep 0.02
   done
-  local deadline=$((SECONDS + 120))
+  deadline=$((SECONDS + 120))
   while [ "$SECONDS" -lt "$deadline" ]; do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
       [ "$w" != "$previous" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$SHOW_TITLE" ] &&
