@@ -7,13 +7,13 @@ if(TARGET vostrel-capture AND EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.
   add_test(NAME e2e.capture_standard
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_standard.sh $<TARGET_FILE:vostrel-capture>
             ${VOSTREL_RESOURCE_DIR}/MP3_MUSIK ${CMAKE_CURRENT_BINARY_DIR}/capture_standard)
-  set_tests_properties(e2e.capture_standard PROPERTIES TIMEOUT 300)
+  set_tests_properties(e2e.capture_standard PROPERTIES TIMEOUT 300 PROCESSORS 2)
   # Frame n of a video is the show at n * 1000 / fps ms: the same pictures as the
   # PNG frames and the single-frame capture, in step.
   add_test(NAME e2e.capture_frames_in_step
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_frames.sh $<TARGET_FILE:vostrel-capture>
             ${CMAKE_CURRENT_BINARY_DIR}/capture_frames)
-  set_tests_properties(e2e.capture_frames_in_step PROPERTIES TIMEOUT 300)
+  set_tests_properties(e2e.capture_frames_in_step PROPERTIES TIMEOUT 300 PROCESSORS 2)
   # --help, --version, and one line with exit code 2 for each kind of mistake.
   add_test(NAME e2e.capture_command_line
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_command_line.sh $<TARGET_FILE:vostrel-capture>

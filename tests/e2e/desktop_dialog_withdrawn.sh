@@ -11,11 +11,12 @@ for start in windowed fullscreen; do
   show=$(window_titled "$SHOW_TITLE") || fail "no show window ($start)"
   [ "$(xwininfo -id "$w" 2>/dev/null | awk '/Map State/{print $3}')" = IsViewable ] &&
     fail "the dialog is still mapped when the show's window appears ($start)"
-  sleep 0.5
+  # A dialog mapped again would be back by the time the show has drawn frames.
+  await_frames 3
   only_show_mapped "$show" "$start"
   press "$show" F1
-  sleep 1
-  show=$(window_titled "$SHOW_TITLE") || fail "no show window after F1 ($start)"
+  show=$(EXCEPT=$show window_titled "$SHOW_TITLE") || fail "no show window after F1 ($start)"
+  await_frames 3
   only_show_mapped "$show" "$start, after F1"
   press "$show" Escape
   [ "$(exit_code)" = 0 ] || fail "exit code not 0 ($start)"

@@ -3,18 +3,25 @@
 # screen, in its mode, and keeps drawing.
 source "$(dirname "$0")/dialog_lib.sh"
 start_fullscreen_show
-sleep 1
+await_frames 2
 xmessage -geometry +40+40 "over the show" &
 other=$!
-for _ in $(seq 50); do xdotool search --onlyvisible --class "^Xmessage$" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 600); do xdotool search --onlyvisible --class "^Xmessage$" >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool search --onlyvisible --class "^Xmessage$" >/dev/null 2>&1 || fail "the other window did not appear"
-sleep 1
+# A show that reacted to the lost focus (by leaving its mode, hiding or
+# stopping) has done so by the time it has drawn a few frames more.
+await_frames 5
 [ "$(screen_size)" = 1024x768 ] || fail "the mode went back to $(screen_size) when the show lost focus"
 [ "$(xwininfo -id "$show" | awk '/Map State/{print $3}')" = IsViewable ] || fail "the show was hidden"
+# The picture on the screen changes, however long the next change takes.
 import -window root "$workdir/a.png"
-sleep 0.5
-import -window root "$workdir/b.png"
-changed=$(compare -metric AE "$workdir/a.png" "$workdir/b.png" null: 2>&1 || true)
+changed=0
+for _ in $(seq 60); do
+  await_frames 1
+  import -window root "$workdir/b.png"
+  changed=$(compare -metric AE "$workdir/a.png" "$workdir/b.png" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 0 ] 2>/dev/null && break
+done
 [ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "the show stopped drawing behind the other window ($changed)"
 kill "$other"
 wait "$other" 2>/dev/null || true

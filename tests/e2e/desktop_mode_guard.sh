@@ -5,7 +5,7 @@ source "$(dirname "$0")/dialog_lib.sh"
 desktop=$(screen_size)
 for signal in KILL ABRT; do
   start_fullscreen_show
-  sleep 0.5
+  await_frames 2
   kill -"$signal" "$pid"
   exit_code >/dev/null
   await_screen_size "$desktop" || fail "screen left at $(screen_size) after SIG$signal, want $desktop"

@@ -10,7 +10,7 @@ start_vostrel
 w=$(dialog_window)
 before=$(top_level_count)
 click_at "$w" $((184 + 100)) $((192 + 10))
-for _ in $(seq 50); do [ "$(top_level_count)" -gt "$before" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ "$(top_level_count)" -gt "$before" ] && break; sleep 0.1; done
 [ "$(top_level_count)" -gt "$before" ] || fail "the drop-down did not open"
 kill -TERM "$pid"
 [ "$(exit_code)" = 0 ] || fail "exit code not 0 after SIGTERM with the drop-down open"
@@ -18,7 +18,7 @@ show_was_seen && fail "a show window appeared after SIGTERM with the drop-down o
 
 for signal in HUP QUIT; do
   start_fullscreen_show
-  sleep 0.5
+  await_frames 2
   kill -"$signal" "$pid"
   [ "$(exit_code)" = 0 ] || fail "exit code not 0 after SIG$signal in the show"
   [ "$(screen_size)" = "$desktop" ] || fail "screen left at $(screen_size) after SIG$signal"

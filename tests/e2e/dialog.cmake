@@ -12,13 +12,18 @@ foreach(script IN ITEMS window escape close_box enter windowed signals refused_m
     set(modes ${dialog_modes})
   endif()
   add_test(NAME e2e_dialog_${script}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${modes} --
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${e2e_session_timeout} ${modes} --
             ${CMAKE_CURRENT_SOURCE_DIR}/dialog_${script}.sh $<TARGET_FILE:vostrel>)
-  set_tests_properties(e2e_dialog_${script} PROPERTIES TIMEOUT 120 LABELS e2e)
+  set_tests_properties(e2e_dialog_${script} PROPERTIES TIMEOUT ${e2e_test_timeout} LABELS e2e
+    ENVIRONMENT "${e2e_show_env}")
+  if(script MATCHES "^(enter|windowed|signals|refused_mode)$")  # these start the show
+    set_tests_properties(e2e_dialog_${script} PROPERTIES PROCESSORS 2)
+  endif()
 endforeach()
 
 add_test(NAME e2e_dialog_missing_resource
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${dialog_modes} --
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${e2e_session_timeout} ${dialog_modes} --
           ${CMAKE_CURRENT_SOURCE_DIR}/dialog_missing_resource.sh
           $<TARGET_FILE:vostrel_missing_resource>)
-set_tests_properties(e2e_dialog_missing_resource PROPERTIES TIMEOUT 120 LABELS e2e)
+set_tests_properties(e2e_dialog_missing_resource PROPERTIES TIMEOUT ${e2e_test_timeout} LABELS e2e
+  ENVIRONMENT "${e2e_show_env}")

@@ -8,8 +8,7 @@ w=$(dialog_window)
 press "$w" Return
 show=$(window_titled "$SHOW_TITLE") || fail "no show window after Enter"
 xdotool search --name '^Error$' >/dev/null 2>&1 && fail "an Error box appeared"
-sleep 0.5
-[ "$(screen_size)" = 1024x768 ] || fail "screen is $(screen_size) during the show, want 1024x768"
+await_screen_size 1024x768 || fail "screen is $(screen_size) during the show, want 1024x768"
 press "$show" Escape
 status=$(exit_code)
 [ "$status" = 0 ] || fail "exit code $status"

@@ -11,6 +11,7 @@ watch_pid=""
 
 fail() {
   echo "FAIL: $*" >&2
+  [ -s "$workdir/stderr" ] && { echo "the program's stderr:"; tail -20 "$workdir/stderr"; } >&2
   exit 1
 }
 
@@ -24,11 +25,12 @@ trap finish EXIT
 # Starts the program and records, in the background, whether a window with
 # the show's title ever appears.
 start_vostrel() {
-  rm -f "$workdir/pid" "$workdir/status" "$workdir/show_seen"
+  rm -f "$workdir/pid" "$workdir/status" "$workdir/show_seen" "$workdir/swaps" "$workdir/passes"
   # The exit code is kept in a file: the command substitutions that ask for it
   # run in subshells, which cannot wait for the program.
   (
-    "$VOSTREL" 2>"$workdir/stderr" &
+    # Its buffer swaps are counted when the session gives the counter (SWAP_COUNTER).
+    VOSTREL_TEST_SWAP_FILE="$workdir/swaps" LD_PRELOAD="${SWAP_COUNTER:-}" "$VOSTREL" 2>"$workdir/stderr" &
     echo $! >"$workdir/pid"
     status=0
     wait $! || status=$?
@@ -39,17 +41,21 @@ start_vostrel() {
   (
     while kill -0 "$pid" 2>/dev/null; do
       if xdotool search --name "^${SHOW_TITLE}\$" >/dev/null 2>&1; then touch "$workdir/show_seen"; fi
+      echo >>"$workdir/passes"
       sleep 0.05
     done
   ) &
   watch_pid=$!
 }
 
-# The program's visible window with the given exact title, waiting up to 20 s.
+# The program's visible window with the given exact title (other than $EXCEPT),
+# waiting up to two minutes.
 window_titled() {
   local title=$1
-  for _ in $(seq 200); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$w" = "${EXCEPT:-none}" ] && continue
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && { echo "$w"; return 0; }
     done
     sleep 0.1
@@ -62,7 +68,8 @@ window_titled() {
 dialog_window() {
   local w last="" now
   w=$(window_titled "$DIALOG_TITLE") || fail "no dialog window titled '$DIALOG_TITLE'"
-  for _ in $(seq 50); do
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     now=$(client_geometry "$w")
     [ "$now" = "$last" ] && break
     last=$now
@@ -77,11 +84,42 @@ client_geometry() {
                            /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
 }
 
-# Holds the key for a moment: the show polls its key states once a frame, so a
-# press and release that both arrive between two frames would go unseen.
+# Buffer swaps of the program so far (0 without the counter).
+swaps() {
+  [ -s "$workdir/swaps" ] || { echo 0; return; }
+  od -An -t u8 "$workdir/swaps" | tr -d ' '
+}
+
+# Waits up to two minutes for the program to draw $1 more frames.
+await_frames() {
+  local until=$(( $(swaps) + $1 ))
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(swaps)" -ge "$until" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while frames were awaited"
+    sleep 0.05
+  done
+  fail "no frames drawn: swaps stayed at $(swaps), want $until"
+}
+
+# Presses a key in a window. In the show the key is held until the show has
+# drawn two frames since (or ended): it polls its key states once a frame, so a
+# press and release between two frames would go unseen. The dialog and the
+# message boxes act on the key event itself.
 press() {
+  local before
+  if [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$SHOW_TITLE" ] || [ -z "${SWAP_COUNTER:-}" ]; then
+    xdotool windowfocus --sync "$1" key "$2"
+    return
+  fi
+  before=$(swaps)
   xdotool windowfocus --sync "$1" keydown "$2"
-  sleep 0.3
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(swaps)" -ge $((before + 2)) ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.02
+  done
   xdotool keyup "$2"
 }
 
@@ -91,9 +129,13 @@ click_at() {
   xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
 }
 
-# Waits up to 30 s for the program to end; prints its exit code.
+# Waits up to $1 seconds for the program to end; prints its exit code. By
+# default 20 s: generous for a program told to end, and well under the show's
+# length, so that a show that ignored what should end it does not pass by
+# ending with its music.
 exit_code() {
-  for _ in $(seq 300); do
+  local deadline=$((SECONDS + ${1:-20}))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ -s "$workdir/status" ] && { cat "$workdir/status"; return 0; }
     sleep 0.1
   done
@@ -104,8 +146,16 @@ screen_size() {
   xrandr | awk '/^Screen 0/{print $8 "x" $10}' | tr -d ,
 }
 
+# Whether a show window has appeared so far: waits for the watcher to look once more.
 show_was_seen() {
-  sleep 0.2  # one more pass of the watcher
+  local passes
+  passes=$(wc -l <"$workdir/passes" 2>/dev/null || echo 0)
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$watch_pid" 2>/dev/null || break
+    [ "$(wc -l <"$workdir/passes" 2>/dev/null || echo 0)" -gt "$((passes + 1))" ] && break
+    sleep 0.05
+  done
   [ -e "$workdir/show_seen" ]
 }
 
@@ -124,9 +174,10 @@ only_show_mapped() {
   [ "$(xwininfo -id "$show" | awk '/Map State/{print $3}')" = IsViewable ] || fail "show not viewable ($2)"
 }
 
-# Waits up to 10 s for the screen to have the given size.
+# Waits up to two minutes for the screen to have the given size.
 await_screen_size() {
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(screen_size)" = "$1" ] && return 0
     sleep 0.1
   done

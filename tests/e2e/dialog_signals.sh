@@ -13,8 +13,8 @@ start_vostrel
 w=$(dialog_window)
 press "$w" Return
 window_titled "$SHOW_TITLE" >/dev/null || fail "no show window"
-sleep 0.5
-[ "$(screen_size)" = 1024x768 ] || fail "screen is $(screen_size) during the show"
+await_screen_size 1024x768 || fail "screen is $(screen_size) during the show"
+await_frames 2
 kill -INT "$pid"
 [ "$(exit_code)" = 0 ] || fail "exit code not 0 after SIGINT in the show"
 [ "$(screen_size)" = "$desktop" ] || fail "screen left at $(screen_size), want $desktop"

@@ -7,17 +7,22 @@ source "$(dirname "$0")/dialog_lib.sh"
 desktop=$(screen_size)
 
 # Answers every "Error" box until the program ends; prints how many there were.
+# Each box is answered until it has gone before the next is looked for, so that
+# a box on its way out is not counted twice.
 answer_boxes() {
-  local boxes=0 previous=""
-  for _ in $(seq 200); do
+  local boxes=0 deadline=$((SECONDS + 60)) w
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ -s "$workdir/status" ] && { echo "$boxes"; return 0; }
-    for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Error$' 2>/dev/null); do
-      [ "$w" = "$previous" ] && continue
+    w=$(xdotool search --onlyvisible --pid "$pid" --name '^Error$' 2>/dev/null | head -1 || true)
+    if [ -n "$w" ]; then
       show_was_seen && fail "a show window appeared on a display without OpenGL"
       boxes=$((boxes + 1))
-      previous=$w
-      press "$w" Return
-    done
+      press "$w" Return 2>/dev/null || true
+      while xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "Error box $boxes stayed after Return"
+        sleep 0.1
+      done
+    fi
     sleep 0.1
   done
   fail "the program did not end"

@@ -17,16 +17,21 @@ for driver in dummy alsa; do
   w=$(dialog_window)
   press "$w" Return
   show=$(window_titled "$SHOW_TITLE") || fail "$driver: no show window"
-  sleep 1.5
+  await_frames 2
   frame early
-  sleep 2
-  frame later
+  # However slowly the frames come: a standing clock never changes the picture.
+  changed=0
+  for _ in $(seq 60); do
+    await_frames 2
+    frame later
+    changed=$(compare -metric AE "$workdir/early.png" "$workdir/later.png" null: 2>&1 || true)
+    [ "${changed%% *}" -gt 1000 ] 2>/dev/null && break
+  done
   xdotool search --name '^Error$' >/dev/null 2>&1 && fail "$driver: an Error box appeared"
-  changed=$(compare -metric AE "$workdir/early.png" "$workdir/later.png" null: 2>&1 || true)
   [ "${changed%% *}" -gt 1000 ] 2>/dev/null || fail "$driver: the show stood still ($changed pixels changed)"
   press "$show" Escape
   status=$(exit_code)
   [ "$status" = 0 ] || fail "$driver: exit code $status"
-  echo "$driver: $changed pixels changed in 2 s, exit 0"
+  echo "$driver: $changed pixels changed, exit 0"
 done
 echo "no sound device ok"

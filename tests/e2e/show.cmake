@@ -31,7 +31,8 @@ target_link_libraries(vostrel-show-fixtures PRIVATE vostrel_demo show_fixture_re
 add_test(NAME e2e.show_plays_to_the_end_of_its_music
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/show_plays_to_end.sh $<TARGET_FILE:vostrel-show-fixtures>
           ${show_music_seconds})
-set_tests_properties(e2e.show_plays_to_the_end_of_its_music PROPERTIES TIMEOUT 90)
+set_tests_properties(e2e.show_plays_to_the_end_of_its_music PROPERTIES TIMEOUT 90 PROCESSORS 2
+  RESOURCE_LOCK timing ENVIRONMENT "${e2e_quiet}")
 
 # With the show's own drawings and music: a frame in the middle of the show is
 # repeatable byte for byte.
@@ -47,4 +48,4 @@ endif()
 add_test(NAME e2e.show_capture_modes
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/show_capture_modes.sh $<TARGET_FILE:vostrel-capture-fixtures>
           ${CMAKE_CURRENT_BINARY_DIR}/show_capture_modes 57)
-set_tests_properties(e2e.show_capture_modes PROPERTIES TIMEOUT 120)
+set_tests_properties(e2e.show_capture_modes PROPERTIES TIMEOUT 120 PROCESSORS 2)

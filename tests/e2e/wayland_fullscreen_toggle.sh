@@ -26,10 +26,22 @@ SHOW_TITLE="Brasmo - vostrel"
 weston_window=$(DISPLAY=$OUTER_DISPLAY xdotool search --classname weston | head -1)
 [ -n "$weston_window" ] || fail "no weston window on $OUTER_DISPLAY"
 
-# Holds a key in weston's window for a moment: the show polls its keys once a frame.
+swaps() {
+  [ -s "$work/swaps" ] || { echo 0; return; }
+  od -An -t u8 "$work/swaps" | tr -d ' '
+}
+
+# Holds a key in weston's window until the show has drawn two frames since (or
+# ended): the show polls its keys once a frame.
 press() {
+  local before
+  before=$(swaps)
   DISPLAY=$OUTER_DISPLAY xdotool keydown "$1"
-  sleep 0.3
+  for _ in $(seq 3000); do
+    [ "$(swaps)" -ge $((before + 2)) ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.02
+  done
   DISPLAY=$OUTER_DISPLAY xdotool keyup "$1"
 }
 # Mean brightness (0 to 1) of what weston shows.
@@ -38,10 +50,11 @@ output_mean() {
   convert "$work/$1.png" -colorspace Gray -format '%[fx:mean]' info:
 }
 
-SDL_VIDEODRIVER=$driver "$vostrel" 2>"$work/stderr" &
+VOSTREL_TEST_SWAP_FILE="$work/swaps" LD_PRELOAD="${SWAP_COUNTER:-}" SDL_VIDEODRIVER=$driver "$vostrel" \
+  2>"$work/stderr" &
 pid=$!
 dialog=""
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
   dialog=$(xdotool search --onlyvisible --pid "$pid" --name "^${DIALOG_TITLE}\$" 2>/dev/null | head -1)
   [ -n "$dialog" ] && break
   sleep 0.1
@@ -49,13 +62,35 @@ done
 [ -n "$dialog" ] || fail "no dialog on XWayland"
 xdotool windowfocus --sync "$dialog" key Return
 
-sleep 3
+# The show has started once it draws.
+for _ in $(seq 2400); do
+  [ "$(swaps)" -ge 3 ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before the show"
+  sleep 0.05
+done
+[ "$(swaps)" -ge 3 ] || fail "no frames of the show"
 # Weston's window takes the outer X server's focus once (focusing it again
 # makes weston drop its keyboard focus), and a click on the show hands it
 # weston's keyboard focus for certain (the dialog on XWayland had it last).
 DISPLAY=$OUTER_DISPLAY xdotool windowfocus --sync "$weston_window"
 DISPLAY=$OUTER_DISPLAY xdotool mousemove --window "$weston_window" 640 512 click 1
-fullscreen=$(output_mean fullscreen)
+# Waits up to $3 seconds for weston's output to show state $2 (dark: the
+# fullscreen show covers it; light: the desktop shows around a window); prints
+# the last brightness, exit code 1 if the state did not come.
+await_output() {  # NAME dark|light SECONDS
+  local mean
+  for _ in $(seq $(($3 * 2))); do
+    mean=$(output_mean "$1")
+    # (A show that has ended leaves the desktop light too.)
+    kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
+    if [ "$2" = light ]; then awk "BEGIN { exit !($mean > 0.1) }" && { echo "$mean"; return 0; }
+    else awk "BEGIN { exit !($mean < 0.05) }" && { echo "$mean"; return 0; }; fi
+    sleep 0.5
+  done
+  echo "$mean"
+  return 1
+}
+fullscreen=$(await_output fullscreen dark 120) || true
 # F1 until weston shows the other state, a few tries at most: weston may hand
 # the press and the release over together when the machine is busy, and the
 # show, which reads its keys once a frame, then sees neither (as it would on X11).
@@ -63,11 +98,7 @@ toggle_until() {  # NAME: dark|light
   local mean
   for _ in 1 2 3; do
     press F1
-    sleep 3
-    kill -0 "$pid" 2>/dev/null || fail "the program ended during the toggles"
-    mean=$(output_mean "$1")
-    if [ "$2" = light ]; then awk "BEGIN { exit !($mean > 0.1) }" && break
-    else awk "BEGIN { exit !($mean < 0.05) }" && break; fi
+    mean=$(await_output "$1" "$2" 20) && break
   done
   echo "$mean"
 }
@@ -87,7 +118,7 @@ echo "SDL driver $driver, show window on XWayland: $on_xwayland"
 status=""
 for _ in 1 2 3; do  # a lost press again, as with F1
   press Escape
-  for _ in $(seq 30); do
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break 2; }
     sleep 0.1
   done

@@ -13,19 +13,24 @@ box=$(find_window --name '^Error$') || fail "no message box"
 shot mode_switch_failed
 # OK is the box's return button; the key can arrive before FLTK has taken the
 # focus, so press it until the box is gone.
+box_gone() { ! xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1; }
 for _ in $(seq 10); do
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key Return
-  sleep 0.3
-  xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 || break
+  for _ in $(seq 100); do box_gone && break; sleep 0.05; done
+  box_gone && break
 done
+box_gone || fail "the message box stayed after Return"
 
 second=$(EXCEPT=$first show_window "$pid")
-sleep 0.3
-read -r width height x y < <(client_geometry "$second")
-read -r left right top bottom < <(frame_extents "$second")
-outer="$((width + left + right)) x $((height + top + bottom))"
-[ "$outer" = "320 x 240" ] || fail "refused fullscreen: outer size $outer"
+# The window manager frames the window after it appears.
+outer_size() {
+  read -r width height x y < <(client_geometry "$second")
+  read -r left right top bottom < <(frame_extents "$second")
+  echo "$((width + left + right)) x $((height + top + bottom))"
+}
+outer_is() { [ "$(outer_size)" = "$1" ] || { outer_size; return 1; }; }
+wait_until outer_is "320 x 240"
 expect_frames "second window"
 shot refused_fullscreen_window
 
@@ -36,5 +41,5 @@ read -r width height x y < <(client_geometry "$third")
 expect_frames "third window"
 
 press_key "$third" Escape
-expect_exit_zero_within "$pid" 1
+expect_exit_zero_within "$pid" 20
 echo "PASS"

@@ -23,15 +23,12 @@ seen=$(convert "$SHOTS/fullscreen_640x480.png" -format '%w x %h, %k colour(s), %
 [ "$seen" = "640 x 480, 1 colour(s), srgb(51,102,204)" ] || fail "screen: $seen"
 
 press_key "$wid" F1
-for _ in $(seq 100); do
-  [ "$(current_mode)" = "1280x1024" ] && break
-  sleep 0.05
-done
-[ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after leaving fullscreen"
+mode_is() { [ "$(current_mode)" = "$1" ] || { current_mode; return 1; }; }
+wait_until mode_is 1280x1024
 second=$(EXCEPT=$wid show_window "$pid")
 expect_frames "windowed"
 press_key "$second" Escape
-expect_exit_zero_within "$pid" 1
+expect_exit_zero_within "$pid" 20
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
 cat "$work/probe.out"
 
@@ -41,7 +38,7 @@ wid=$(show_window "$pid")
 expect_frames "fullscreen 800 x 600"
 [ "$(current_mode)" = "800x600_75" ] || fail "display mode $(current_mode) while fullscreen"
 press_key "$wid" Escape
-expect_exit_zero_within "$pid" 1
+expect_exit_zero_within "$pid" 20
 [ "$(current_mode)" = "1280x1024" ] || fail "mode $(current_mode) after the end"
 grep "^window" "$work/probe.out"
 echo "PASS"

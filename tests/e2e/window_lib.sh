@@ -12,7 +12,7 @@ fail() {
 }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; true' EXIT
+trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; true' EXIT
 swapfile="$work/swaps"
 
 # Starts a program with its buffer swaps counted into $swapfile; sets $pid.
@@ -27,11 +27,12 @@ swaps() {
 }
 
 # The first visible window matching xdotool search's criteria "$@", other than
-# $EXCEPT, waiting up to 10 s. xdotool's own --sync gives up with BadWindow when a
+# $EXCEPT, waiting up to two minutes. xdotool's own --sync gives up with BadWindow when a
 # window vanishes during its walk of the tree, so this simply asks again.
 find_window() {
   local found
-  for _ in $(seq 200); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     found=$(xdotool search --all --onlyvisible "$@" 2>/dev/null | grep -vx "${EXCEPT:-none}" | head -1 || true)
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.05
@@ -44,7 +45,8 @@ find_window() {
 # WM_NAME as UTF-8, which xdotool's --name cannot read.
 show_window() {
   local candidates id
-  for _ in $(seq 200); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     candidates=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "${EXCEPT:-none}" || true)
     for id in $candidates; do
       if [ "$(window_title "$id")" = "Brasmo - vostrel" ]; then
@@ -70,7 +72,8 @@ client_geometry() {
 # The window manager's frame around window $1: "LEFT RIGHT TOP BOTTOM".
 frame_extents() {
   local extents=""
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
     [ -n "$extents" ] && break
     sleep 0.02  # the window manager is still framing the window
@@ -78,13 +81,34 @@ frame_extents() {
   echo "$extents"
 }
 
-# Holds key $2 down in window $1 for a tenth of a second. The show polls its keys
-# once a frame, so a press and release taken between two frames go unseen, as
-# they would from a user; xdotool's plain "key" sends both at once.
+# Waits up to two minutes for the command "$@" to succeed: for an event, however
+# slowly a busy machine brings it. Fails the test with the command's last output.
+wait_until() {
+  local last
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    last=$("$@" 2>&1) && return 0
+    sleep 0.05
+  done
+  fail "waited two minutes for: $* (last: $last)"
+}
+
+# Holds key $2 down in window $1 until the program has drawn two frames since
+# (or ended): the first frame that starts after the press reads it whenever it
+# comes. The show polls its keys once a frame, so a press and release taken
+# between two frames would go unseen; xdotool's plain "key" sends both at once.
 press_key() {
+  local before
+  before=$(swaps)
   xdotool windowfocus --sync "$1" keydown "$2"
-  sleep 0.1
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(swaps)" -ge $((before + 2)) ] && break
+    exited "$pid" && break
+    sleep 0.02
+  done
   xdotool keyup "$2"
+  [ "$(swaps)" -ge $((before + 2)) ] || exited "$pid" || fail "no frames drawn while $2 was held"
 }
 
 exited() {
@@ -109,11 +133,12 @@ expect_exit_zero_within() {
   echo "ended with exit code 0 after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 }
 
-# Fails unless the swap count grows within a second.
+# Fails unless the swap count grows within two minutes.
 expect_frames() {
   local before after
   before=$(swaps)
-  for _ in $(seq 50); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     after=$(swaps)
     [ "$after" -gt "$before" ] && return 0
     sleep 0.02

@@ -9,7 +9,14 @@ wid=$(show_window "$pid")
 expect_frames "before minimising"
 
 xdotool windowminimize --sync "$wid"
-sleep 0.3
+# The frame in progress may still be swapped: wait for a quiet half second first.
+quiet() {
+  local was
+  was=$(swaps)
+  sleep 0.5
+  [ "$(swaps)" -eq "$was" ] || { echo "still drawing: swaps $was -> $(swaps)"; return 1; }
+}
+wait_until quiet
 before=$(swaps)
 ticks_before=$(cpu_ticks "$pid")
 sleep 1
@@ -25,5 +32,5 @@ xdotool windowactivate --sync "$wid"
 expect_frames "after restoring"
 echo "restored: swaps $(swaps)"
 kill -TERM "$pid"
-expect_exit_zero_within "$pid" 1
+expect_exit_zero_within "$pid" 20
 echo "PASS"

@@ -15,5 +15,5 @@ echo "swaps after start: $(swaps)"
 shot window_320x240
 
 press_key "$wid" Escape
-expect_exit_zero_within "$pid" 1
+expect_exit_zero_within "$pid" 20
 echo "PASS"

@@ -2,24 +2,33 @@
 # Runs a command on a private X server with a window manager, for the tests of
 # real windows.
 #
-#   tests/e2e/xvfb-session.sh [--no-glx] [--mode WIDTHxHEIGHT@REFRESH]... [--] COMMAND [ARG]...
+#   tests/e2e/xvfb-session.sh [--timeout SECONDS] [--no-glx] [--mode WIDTHxHEIGHT@REFRESH]...
+#                             [--] COMMAND [ARG]...
 #
 # Starts Xvfb on a free display (1280x1024, 24-bit colour, -noreset so that added
 # modes survive clients disconnecting), runs openbox on it (minimise, restore,
 # maximise and the close box need a window manager), adds every --mode to the
 # screen's mode list with xrandr --newmode/--addmode (named WIDTHxHEIGHT_REFRESH,
 # with a modeline whose refresh rate is exactly REFRESH Hz), then runs COMMAND
-# with DISPLAY set and exits with its exit code. The server and the window
-# manager are stopped afterwards whatever happens. --no-glx starts the server
-# without its GLX extension: a display on which no OpenGL window can be made.
+# with DISPLAY set and exits with its exit code. Keys do not repeat: a test that
+# holds a key until the program has drawn frames must not type it twice.
+# The server and the window manager are stopped afterwards whatever happens, and
+# the session fails when the command leaves a process running (session_lib.sh);
+# --timeout stops the command and everything else after SECONDS, with a failure.
+# --no-glx starts the server without its GLX extension: a display on which no
+# OpenGL window can be made.
 #
 # Example: tests/e2e/xvfb-session.sh --mode 640x480@60 --mode 800x600@75 -- build/app/vostrel
 set -euo pipefail
 
+source "$(dirname "$0")/session_lib.sh"
+
 modes=()
 server_options=()
+timeout=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --timeout) timeout=$2; shift 2 ;;
     --mode) modes+=("$2"); shift 2 ;;
     --no-glx) server_options+=(-extension GLX); shift ;;
     --) shift; break ;;
@@ -29,36 +38,29 @@ done
 [ $# -gt 0 ] || { echo "usage: $0 [--no-glx] [--mode WxH@R]... [--] COMMAND [ARG]..." >&2; exit 2; }
 
 workdir=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-command_pid=""
-cleanup() {
-  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
+trap 'session_end; rm -rf "$workdir"; exit "$session_code"' EXIT
 trap 'exit 143' TERM INT HUP
+session_begin "$timeout"
 
-# -displayfd picks a free display number and reports it once the server accepts clients.
+# -displayfd picks a free display number and reports it once the server accepts
+# clients: waited for as long as it takes, the deadline is the session's.
 exec 3>"$workdir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp "${server_options[@]}" >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
+session_helper Xvfb Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp "${server_options[@]}" \
+  >"$workdir/xvfb.log" 2>&1
+xvfb_pid=$helper_pid
 exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$workdir/display" ] && break
+until [ -s "$workdir/display" ]; do
   kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
   sleep 0.05
 done
-[ -s "$workdir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$workdir/display")"
+xset r off
 
-openbox >"$workdir/openbox.log" 2>&1 &
-wm_pid=$!
+session_helper openbox openbox >"$workdir/openbox.log" 2>&1
+wm_pid=$helper_pid
 # openbox announces itself on the root window once it manages the screen.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  kill -0 "$wm_pid" 2>/dev/null || { cat "$workdir/openbox.log" >&2; exit 1; }
   sleep 0.05
 done
 
@@ -83,9 +85,5 @@ done
 
 # In the background, so that a signal to this script (a test timeout) is handled
 # at once and the cleanup runs, instead of waiting for the command to finish.
-"$@" &
-command_pid=$!
-status=0
-wait "$command_pid" || status=$?
-command_pid=""
+session_run "$@"
 exit "$status"
