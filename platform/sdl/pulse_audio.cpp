@@ -105,7 +105,6 @@ bool PulseAudio::Connect(int rate) {
   scratch_.resize(kChunkFrames * 2);
   chunk_.resize(kChunkFrames * 2);
   pa_stream_set_write_callback(stream_, &PulseAudio::OnWrite, this);
-  pa_stream_set_underflow_callback(stream_, &PulseAudio::OnUnderflow, this);
   const auto flags = static_cast<pa_stream_flags_t>(
       PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
@@ -122,13 +121,10 @@ void PulseAudio::Close() {
   if (loop_) pa_threaded_mainloop_stop(loop_);
   if (stream_) {
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-    for (pa_operation** op : {&timing_update_, &refresh_}) {
-      if (*op) {  // answered to nobody
-        pa_operation_cancel(*op);
-        pa_operation_unref(*op);
-        *op = nullptr;
-      }
+    if (timing_update_) {  // answered to nobody
+      pa_operation_cancel(timing_update_);
+      pa_operation_unref(timing_update_);
+      timing_update_ = nullptr;
     }
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
@@ -184,7 +180,6 @@ double PulseAudio::Heard() {
   }
   if (lost_) return heard_ + static_cast<double>(now - lost_ns_) * mixer_.rate() / 1e9;
 
-  RefreshTiming(now, false);
   if (const auto heard = HeardFromTiming()) {
     if (*heard > heard_) {
       heard_ = *heard;
@@ -216,29 +211,6 @@ std::optional<double> PulseAudio::HeardFromTiming() const {
   // Never past what was written: a server that stopped answering must not
   // look like one that plays on.
   return std::clamp(heard, 0.0, static_cast<double>(handed_));
-}
-
-void PulseAudio::RefreshTiming(std::uint64_t now_ns, bool at_once) {
-  if (refresh_ || lost_ || !Ready(stream_)) return;
-  if (!at_once &&
-      now_ns - refreshed_ns_ < static_cast<std::uint64_t>(kTimingRefreshMs) * 1'000'000) {
-    return;
-  }
-  refreshed_ns_ = now_ns;
-  refresh_ = pa_stream_update_timing_info(stream_, &PulseAudio::OnRefreshed, this);
-}
-
-void PulseAudio::OnRefreshed(pa_stream* /*stream*/, int /*success*/, void* userdata) {
-  auto* self = static_cast<PulseAudio*>(userdata);
-  if (self->refresh_) {
-    pa_operation_unref(self->refresh_);
-    self->refresh_ = nullptr;
-  }
-}
-
-void PulseAudio::OnUnderflow(pa_stream* /*stream*/, void* userdata) {
-  auto* self = static_cast<PulseAudio*>(userdata);
-  self->RefreshTiming(MonotonicNanos(), true);
 }
 
 bool PulseAudio::lost() {

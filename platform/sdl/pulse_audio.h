@@ -42,11 +42,6 @@ class PulseAudio : public AudioSystem {
   static constexpr int kRewriteMarginMs = 40;
   // Timing requests one rewrite may make before the stream plays unchanged.
   static constexpr int kRewriteTries = 4;
-  // The server's timing report is asked for again once the last is this old:
-  // libpulse's own updates thin out to one in 1.5 s, and silence the server
-  // puts in (an underrun) shows only in the next report, the position running
-  // ahead of the sound until then.
-  static constexpr int kTimingRefreshMs = 100;
 
   PulseAudio() = default;
   ~PulseAudio() override;
@@ -83,10 +78,6 @@ class PulseAudio : public AudioSystem {
   void Rewrite();
   void RequestTiming();
   static void OnTiming(pa_stream* stream, int success, void* self);
-  // Asks for a fresh timing report when the last is old or the stream underran. Lock held.
-  void RefreshTiming(std::uint64_t now_ns, bool at_once);
-  static void OnRefreshed(pa_stream* stream, int success, void* self);
-  static void OnUnderflow(pa_stream* stream, void* self);
   // Null when the queue was rewritten (or the stream failed meanwhile), else why not.
   const char* RewriteFrom(const pa_timing_info& timing);
   // A rewrite's outcome, for VOSTREL_AUDIO_TRACE.
@@ -121,8 +112,6 @@ class PulseAudio : public AudioSystem {
   bool priority_tried_ = false;  // the writer asked for a real-time priority
   bool lost_ = false;
   pa_operation* timing_update_ = nullptr;  // a Rewrite waits for the server's timing
-  pa_operation* refresh_ = nullptr;        // a timing report asked for by RefreshTiming
-  std::uint64_t refreshed_ns_ = 0;         // when it was asked for
   int rewrite_tries_ = 0;                  // timing requests made for the current rewrite
   bool trace_ = false;
   std::uint64_t lost_ns_ = 0;  // the monotonic clock's start after a loss

@@ -174,6 +174,7 @@ TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
 // is found out, longer on a loaded machine), and once the output is lost it
 // moves exactly with the monotonic clock.
 TEST_F(PulseAudioTest, ALostOutputHandsOverToTheClockWithoutAJump) {
+  constexpr double kJumpSlackMs = 60;
   const char* how = std::getenv("VOSTREL_LOSE");
   ASSERT_NE(how, nullptr) << "VOSTREL_LOSE=unload-sink or kill-server";
   music_ = audio_->CreateStream(ToneWav(20));  // plays on past every wait below
@@ -200,7 +201,11 @@ TEST_F(PulseAudioTest, ALostOutputHandsOverToTheClockWithoutAJump) {
     r.position_ms = PositionMs();
     r.after_ms = NowMs();
     ASSERT_GE(r.position_ms, previous.position_ms) << "went back, read " << i;
-    ASSERT_LE(r.position_ms - position0, r.after_ms - before0 + 20) << "jumped ahead, read " << i;
+    // The slack is a quantum or two of a server that moves the stream to
+    // another output (PipeWire's dummy one, with a latency of its own); what
+    // was written but not heard is hundreds of ms.
+    ASSERT_LE(r.position_ms - position0, r.after_ms - before0 + kJumpSlackMs)
+        << "jumped ahead, read " << i;
     if (lost && i > 0) {
       const double moved = r.position_ms - previous.position_ms;
       EXPECT_GE(moved, r.before_ms - previous.after_ms - 1) << "not with the clock, read " << i;
