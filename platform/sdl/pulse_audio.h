@@ -38,8 +38,11 @@ class PulseAudio : public AudioSystem {
   static constexpr int kStallMs = 2000;
   // A stream played while the buffer is full is written over the queued audio
   // from this far past what the server has taken from us, so that it is heard
-  // promptly rather than after the whole buffer.
-  static constexpr int kRewriteMarginMs = 40;
+  // promptly rather than after the whole buffer. PipeWire's read index moves a
+  // graph quantum (about 21 ms) at a time and its graph holds more than it
+  // reports: at 40 ms the rewrite reached audio already on its way, and the
+  // server played 42 ms of silence in its place.
+  static constexpr int kRewriteMarginMs = 100;
   // Timing requests one rewrite may make before the stream plays unchanged.
   static constexpr int kRewriteTries = 4;
 
