@@ -78,7 +78,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
 # A fresh prefix takes its time to start.
-wait_for 120 window_named "$caption" || fail "no setup dialog"
+wait_for 240 window_named "$caption" || fail "no setup dialog"
 dialog=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 echo "dialog: ${WIDTH}x${HEIGHT}"
