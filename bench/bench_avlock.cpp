@@ -37,7 +37,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench_avlock [--seconds S] [--fps N] [--device | --server [--sdl] [--unthrottled]]\n"
+    "usage: bench_avlock [--seconds S] [--fps N] [--lead F]\n"
+    "                    [--device | --server [--sdl] [--unthrottled] [--frames FILE]]\n"
     "  The show's clock against its music's position, and that position against\n"
     "  the wall clock, over the whole show (about 57 s) or its first S seconds.\n"
     "  --server: on the sound server of PULSE_SERVER, recording the monitor of\n"
@@ -48,7 +49,8 @@ constexpr const char* kUsage =
     "  --fps N: swaps return at N refreshes a second (60 by default).\n"
     "  --lead F: the frames are drawn F times the estimated time to their\n"
     "  presentation ahead (1 by default; 0 and 2 show what a lost or doubled\n"
-    "  prediction does).\n";
+    "  prediction does).\n"
+    "  --frames FILE: with --server, each frame's lag, a line each, into FILE.\n";
 
 constexpr int kBurstReads = 2000;
 
@@ -99,9 +101,10 @@ void WaitForRefresh(double startMs, double periodMs, PositionReader& reader) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bench::Options options(
-      argc, argv,
-      {"--seconds", "--fps", "--lead", "--device", "--server", "--sdl", "--unthrottled"}, kUsage);
+  const bench::Options options(argc, argv,
+                               {"--seconds", "--fps", "--lead", "--device", "--server", "--sdl",
+                                "--unthrottled", "--frames"},
+                               kUsage);
   const double limitMs = options.Has("--seconds") ? options.Number("--seconds", 0) * 1000.0 : 1e12;
   const bool device = options.Has("--device");
   const bool server = options.Has("--server");
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
   if (server) {
     lag = std::make_unique<bench::ServerLag>();
     if (!lag->ok()) return 1;
+    if (options.Has("--frames")) lag->WriteFramesTo(options.Text("--frames", ""));
   }
 
   std::unique_ptr<platform::SdlAudio> deviceAudio;

@@ -101,6 +101,26 @@ void MonitorRecorder::Stop() {
     stretch_sum += t;
   }
   close_stretch();
+  // A stretch far off the ones around it had reads with a wrong latency: a
+  // new record stream on PulseAudio reports its whole configured latency
+  // (some 640 ms) until its first timing update, and then lets it run down.
+  // The server's clock drifts by about a millisecond from one stretch to the
+  // next, so 10 ms off the median of its neighbours is such a stretch.
+  if (envelope_.size() >= 3) {
+    constexpr double kOffNs = 10e6;
+    std::vector<std::pair<double, double>> kept;
+    for (std::size_t i = 0; i < envelope_.size(); ++i) {
+      std::vector<double> around;
+      for (std::size_t j = i >= 2 ? i - 2 : 0; j <= std::min(i + 2, envelope_.size() - 1); ++j) {
+        if (j != i) around.push_back(envelope_[j].second);
+      }
+      std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+      if (std::abs(envelope_[i].second - around[around.size() / 2]) <= kOffNs) {
+        kept.push_back(envelope_[i]);
+      }
+    }
+    if (!kept.empty()) envelope_ = std::move(kept);
+  }
   std::vector<double> behind;
   for (const auto& [frame, t] : reads_) {
     behind.push_back(std::abs(FrameAt(static_cast<std::uint64_t>(t)) - frame) / rate_ * 1000.0);

@@ -76,20 +76,58 @@ std::string ServerLag::Report(const char* output, double fps, long frames, doubl
   std::vector<double> heard_lag, monitor_lag, clean_lag;
   const double reach = kRate * 0.25;
   const auto dropout = recorder_->first_dropout();
-  for (const Shown& f : frames_) {
+  std::FILE* table = frames_path_.empty() ? nullptr : std::fopen(frames_path_.c_str(), "w");
+  if (table) std::fprintf(table, "# seconds music_ms sink_ms heard_lag_ms monitor_lag_ms\n");
+  const std::uint64_t first_ns = frames_.empty() ? 0 : frames_.front().ns;
+  // A sink that renders in blocks (the null sinks do, 10 ms at a time) reports
+  // a latency anywhere between nothing and a block, by when it was asked, and
+  // the stream hears a report about once a second: the report a frame has is
+  // from another moment than the frame. The mean of the reports over 5 s
+  // either side is the latency the frame met. Reports from before the music
+  // is heard (the stream starting) are left out.
+  const auto reported = [&](const Shown& f) {
+    return f.sink_latency_ms >= 0 ? f.sink_latency_ms : sink_latency_ms_;
+  };
+  std::vector<double> sink_near(frames_.size());
+  {
+    constexpr std::uint64_t kReachNs = 5'000'000'000;
+    std::size_t lo = 0, hi = 0, count = 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      for (; hi < frames_.size() && frames_[hi].ns <= frames_[i].ns + kReachNs; ++hi) {
+        if (frames_[hi].music_ms <= 0) continue;
+        sum += reported(frames_[hi]);
+        ++count;
+      }
+      for (; frames_[lo].ns + kReachNs < frames_[i].ns; ++lo) {
+        if (frames_[lo].music_ms <= 0) continue;
+        sum -= reported(frames_[lo]);
+        --count;
+      }
+      sink_near[i] = count ? sum / static_cast<double>(count) : reported(frames_[i]);
+    }
+  }
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    const Shown& f = frames_[i];
     // A frame drawn at the music's start before its first frame is heard waits
     // for the sound, by design: there is no lag to measure yet.
     if (f.music_ms <= 0) continue;
-    const double sink_ms = f.sink_latency_ms >= 0 ? f.sink_latency_ms : sink_latency_ms_;
+    const double sink_ms = sink_near[i];
     const double at = recorder_->FrameAt(f.ns);
     const auto at_monitor = recorder_->MusicFrameAt(at, reach);
     const double heard_at = recorder_->FrameAt(f.ns - static_cast<std::uint64_t>(sink_ms * 1e6));
     const auto heard = recorder_->MusicFrameAt(heard_at, reach);
     if (at_monitor) monitor_lag.push_back(*at_monitor * 1000.0 / kRate - f.music_ms);
+    if (table) {
+      std::fprintf(table, "%.4f %.2f %.2f %.2f %.2f\n", (f.ns - first_ns) / 1e9, f.music_ms,
+                   sink_ms, heard ? *heard * 1000.0 / kRate - f.music_ms : NAN,
+                   at_monitor ? *at_monitor * 1000.0 / kRate - f.music_ms : NAN);
+    }
     if (!heard) continue;
     heard_lag.push_back(*heard * 1000.0 / kRate - f.music_ms);
     if (!dropout || at < *dropout) clean_lag.push_back(heard_lag.back());
   }
+  if (table) std::fclose(table);
   const Stats heard = LagStats(heard_lag), monitor = LagStats(monitor_lag);
   const Stats clean = LagStats(clean_lag);
   char pace[32] = "unthrottled";

@@ -23,6 +23,9 @@ class ServerLag {
   void Frame(std::uint64_t ns, double music_ms, double sink_latency_ms) {
     frames_.push_back({ns, music_ms, sink_latency_ms});
   }
+  // Also write every frame's lags, one line each, to `path` (for a plot of how
+  // the lag moves through the show).
+  void WriteFramesTo(std::string path) { frames_path_ = std::move(path); }
   // Prints the figures and returns the summary line; `fps` 0 is unthrottled.
   std::string Report(const char* output, double fps, long frames, double shown_ms);
 
@@ -35,6 +38,7 @@ class ServerLag {
   std::unique_ptr<MonitorRecorder> recorder_;
   std::vector<Shown> frames_;
   double sink_latency_ms_ = -1;
+  std::string frames_path_;
 };
 
 }  // namespace bench

@@ -95,9 +95,13 @@ void PresentationEstimator::Swapped(std::uint64_t called, std::uint64_t returned
   last_return_ns_ = back;
   ++frames_;
   UpdatePeriod();
-  FollowGrid(back);
+  // Swaps that come much quicker than the refresh are not waiting for it
+  // (vertical sync off on a display that reports its rate), however close one
+  // falls to the grid: they would drag the grid along with them and lock it.
+  const bool paced = interval_ns_[slot] >= (1 - kOutlierFraction) * period_ns_;
+  if (paced || !grid_valid_) FollowGrid(back);
   on_grid_[slot] = false;
-  if (grid_valid_ && period_ns_ > 0) {
+  if (paced && grid_valid_ && period_ns_ > 0) {
     const double error = back - grid_ns_;  // the grid was just moved to the nearest refresh
     on_grid_[slot] = std::abs(error) <= kOnGridFraction * period_ns_;
   }

@@ -30,6 +30,7 @@ struct Script {
   int dropEvery;  // every so many frames one renders for 40 ms (0: never)
   bool toggle;    // F1 half way: the window is built again in the other mode
   int reported;   // Hz the display says it runs at (0: as refresh)
+  bool fast;      // frames of well under a millisecond (no vsync: hundreds a refresh)
 };
 
 // Test names and failure messages show the script by its label.
@@ -82,8 +83,10 @@ class PresentationTest : public testing::TestWithParam<Script> {
     DemoFrame();
     const int n = static_cast<int>(t.seen_.size());
     t.dropping_ = script.dropEvery > 0 && n > 0 && n % script.dropEvery == 0;
-    // Render times of 3, 4 and 5 ms in turn; a dropped frame takes 40.
-    t.windows_.nowNs += t.dropping_ ? 40 * kMs : static_cast<std::uint64_t>(3 + n % 3) * kMs;
+    // Render times of 3, 4 and 5 ms in turn (a tenth of that when fast); a
+    // dropped frame takes 40.
+    const std::uint64_t render = static_cast<std::uint64_t>(3 + n % 3) * kMs;
+    t.windows_.nowNs += t.dropping_ ? 40 * kMs : script.fast ? render / 10 : render;
     if (script.toggle && n == kFrames / 2) {
       t.windows_.PostMessage(DemoWindow->Wnd, platform::WM_KEYDOWN, platform::VK_F1, 0);
     }
@@ -91,10 +94,10 @@ class PresentationTest : public testing::TestWithParam<Script> {
   }
 
   // The swap returns when the frame is shown: at the next refresh with vsync,
-  // after the swap's own millisecond without.
+  // after the swap's own millisecond (a tenth when fast) without.
   void Swapped() {
     const Script& script = GetParam();
-    std::uint64_t shown = windows_.nowNs + kMs;
+    std::uint64_t shown = windows_.nowNs + (script.fast ? kMs / 10 : kMs);
     if (script.vsync) {
       const std::uint64_t period = 1'000'000'000ull / static_cast<std::uint64_t>(script.refresh);
       shown = (shown + period - 1) / period * period;
@@ -171,13 +174,17 @@ TEST_P(PresentationTest, ThePictureShowsTheMusicHeardWhenItIsSeen) {
 }
 
 const Script kScripts[] = {
-    {"vsync at 60 Hz", 60, true, 0, false, 0},
-    {"vsync at 75 Hz with a dropped frame now and then", 75, true, 37, false, 0},
-    {"vsync at 60 Hz through a fullscreen toggle", 60, true, 0, true, 0},
-    {"vsync at 60 Hz on a display that reports 1 Hz (its default)", 60, true, 0, false, 1},
-    {"vsync at 75 Hz on a display that reports no refresh", 75, true, 37, false, -1},
-    {"no vsync", 60, false, 0, false, 0},
-    {"no vsync with a slow frame now and then", 60, false, 37, false, 0},
+    {"vsync at 60 Hz", 60, true, 0, false, 0, false},
+    {"vsync at 75 Hz with a dropped frame now and then", 75, true, 37, false, 0, false},
+    {"vsync at 60 Hz through a fullscreen toggle", 60, true, 0, true, 0, false},
+    {"vsync at 60 Hz on a display that reports 1 Hz (its default)", 60, true, 0, false, 1, false},
+    {"vsync at 75 Hz on a display that reports no refresh", 75, true, 37, false, -1, false},
+    {"no vsync", 60, false, 0, false, 0, false},
+    {"no vsync with a slow frame now and then", 60, false, 37, false, 0, false},
+    // Swaps far quicker than the refresh the display reports must not be
+    // taken for swaps on its grid.
+    {"no vsync, frames of half a millisecond on a 60 Hz display", 60, false, 0, false, 0, true},
+    {"no vsync, fast frames through a fullscreen toggle", 60, false, 0, true, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PresentationTest, testing::ValuesIn(kScripts),

@@ -12,7 +12,7 @@
 # Only frames before the recording's first dropout are judged: the silence a
 # server puts in delays the music after it, which says something of the
 # server, not of the output. The sink's latency is taken from the output
-# stream's own timing reports, frame by frame. A run with too few frames before
+# stream's own timing reports, averaged over a second around each frame. A run with too few frames before
 # its first dropout (a busy machine) is measured again; a program whose picture
 # runs ahead fails in every run, so only a run with enough frames decides, and
 # when none has them the test is skipped (exit 77), not passed.
