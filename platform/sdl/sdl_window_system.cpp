@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "platform/clock.h"
-#include "platform/sdl/fltk_message_box.h"
 #include "platform/resources.h"
+#include "platform/sdl/crash_report.h"
+#include "platform/sdl/fltk_message_box.h"
 #include "platform/sdl/sdl_display_modes.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_video_init.h"
@@ -36,6 +37,7 @@ SDL_Surface* LoadIcon(const char* resource) {
 }  // namespace
 
 SdlWindowSystem::SdlWindowSystem() {
+  InstallCrashReport();
   // SDL_QUIT should mean a signal only; closing the window is the window's own event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   videoReady_ = StartSdlVideo();
