@@ -58,11 +58,35 @@ xset r off
 
 session_helper openbox openbox >"$workdir/openbox.log" 2>&1
 wm_pid=$helper_pid
-# openbox announces itself on the root window once it manages the screen.
+# openbox announces itself on the root window before it has finished starting:
+# a window mapped in that gap was never mapped at all (seen 1 to 2 times in 20
+# on a busy machine, and once as a dialog that never appeared). So a probe
+# window must be managed first; one whose map was lost is put up again.
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   kill -0 "$wm_pid" 2>/dev/null || { cat "$workdir/openbox.log" >&2; exit 1; }
   sleep 0.05
 done
+probe_managed() {
+  local w
+  for w in $(xdotool search --name '^vostrel-session-probe$' 2>/dev/null); do
+    xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state' && return 0
+  done
+  return 1
+}
+managed=0
+for _ in $(seq 20); do
+  xmessage -name vostrel-session-probe -title vostrel-session-probe probe >/dev/null 2>&1 &
+  probe=$!
+  for _ in $(seq 50); do
+    probe_managed && { managed=1; break; }
+    sleep 0.1
+  done
+  kill "$probe" 2>/dev/null
+  wait "$probe" 2>/dev/null || true
+  [ "$managed" = 1 ] && break
+  kill -0 "$wm_pid" 2>/dev/null || { cat "$workdir/openbox.log" >&2; exit 1; }
+done
+[ "$managed" = 1 ] || { echo "openbox managed no window" >&2; exit 1; }
 
 for mode in "${modes[@]}"; do
   if ! [[ "$mode" =~ ^([0-9]+)x([0-9]+)@([0-9]+)$ ]]; then
