@@ -73,17 +73,22 @@ probe_managed() {
   done
   return 1
 }
+# Each probe gets longer than the one before (5 s, 10 s, ...): a slow machine
+# is waited for, a lost map is replaced; 3 minutes in all, by the clock.
 managed=0
-for _ in $(seq 20); do
+deadline=$((SECONDS + 180))
+for attempt in $(seq 20); do
   xmessage -name vostrel-session-probe -title vostrel-session-probe probe >/dev/null 2>&1 &
   probe=$!
-  for _ in $(seq 50); do
+  give_up=$((SECONDS + 5 * attempt))
+  while [ "$SECONDS" -lt "$give_up" ] && [ "$SECONDS" -lt "$deadline" ]; do
     probe_managed && { managed=1; break; }
     sleep 0.1
   done
   kill "$probe" 2>/dev/null
   wait "$probe" 2>/dev/null || true
   [ "$managed" = 1 ] && break
+  [ "$SECONDS" -lt "$deadline" ] || break
   kill -0 "$wm_pid" 2>/dev/null || { cat "$workdir/openbox.log" >&2; exit 1; }
 done
 [ "$managed" = 1 ] || { echo "openbox managed no window" >&2; exit 1; }
