@@ -10,6 +10,7 @@ VOSTREL_WEB_SHOTS=DIR keeps screenshots of the start screen and the show."""
 import base64
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
@@ -314,6 +315,14 @@ class Frame(unittest.TestCase):
             self.assertEqual(driver.execute_script(STATE), "start")
 
 
+def stop_on_sigterm(signum, frame):
+    # Python dies of SIGTERM without unwinding, leaving the browser and its
+    # driver running. As an interrupt it unwinds through browser.chromium(),
+    # which kills them, and unittest stops rather than going on to the next test.
+    raise KeyboardInterrupt("SIGTERM")
+
+
 if __name__ == "__main__":
     PAGE_DIR, CAPTURE = sys.argv[1], sys.argv[2]
+    signal.signal(signal.SIGTERM, stop_on_sigterm)
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
