@@ -4,7 +4,10 @@
 # recording against the decoded music: no run of digital silence inside it and
 # its content in place end to end. The control, run each time on the same server
 # with both cores kept busy as the show keeps them: pacat playing the decoded
-# music at its default buffer, recorded the same way.
+# music with the show's own buffer (500 ms, the latency adjusted as the show's
+# output asks), recorded the same way. Against pacat's default of 2 s, the show
+# lost on a saturated machine whatever it did: a private server starved of the
+# CPU leaves any 500 ms client without data for longer than that.
 #
 # A busy neighbour makes any run drop out, so one pair proves little: show and
 # control run in turn, up to three pairs, and the show fails only when it did
@@ -75,7 +78,7 @@ record_stop() {
 play_show() { timeout 150 "$show"; }
 play_control() {
   for _ in 1 2; do (while :; do :; done) & load+=($!); done
-  pacat --raw --format=s16le --rate=44100 --channels=2 "$workdir/music.raw"
+  pacat --raw --format=s16le --rate=44100 --channels=2 --latency-msec=500 "$workdir/music.raw"
   for pid in "${load[@]}"; do kill "$pid"; done
   load=()
 }
