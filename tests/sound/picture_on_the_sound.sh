@@ -32,8 +32,18 @@ min_mean=-8
 min_frames=120
 
 judged=0
+# A run is not started when the session's time (VOSTREL_SESSION_LIMIT) would run
+# out before it ends, going by the longest run so far and a margin.
+limit=${VOSTREL_SESSION_LIMIT:-220}
+longest=0
 for attempt in 1 2 3 4 5 6; do
+  if [ "$attempt" -gt 1 ] && [ $((SECONDS + longest + 15)) -gt "$limit" ]; then
+    echo "no time left for run $attempt"
+    break
+  fi
+  started=$SECONDS
   out=$("$bench" --server --seconds 10)
+  [ $((SECONDS - started)) -le "$longest" ] || longest=$((SECONDS - started))
   echo "$out"
   summary=$(grep '^summary:' <<<"$out")
   read -r mean p5 frames < <(sed -nE \
