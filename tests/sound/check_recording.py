@@ -45,6 +45,36 @@ def silent_runs(section):
     return lengths[lengths >= MIN_RUN]
 
 
+def dropout_frames_before(section, ref):
+    """For each frame of the section, the frames of dropout (silence not in the
+    music) that began before it."""
+    zero = np.all(section == 0, axis=1).astype(np.int8)
+    ref_zero = np.all(ref[: len(section)] == 0, axis=1).astype(np.int8)
+    zero = zero & (1 - ref_zero)
+    return np.concatenate(([0], np.cumsum(zero)[:-1])) if len(zero) else zero
+
+
+def best_correlation(want, got):
+    """The highest normalised correlation of `want` with a stretch of `got` as
+    long as it, over every start within `got`; at one start, a dot product."""
+    if np.isnan(got).any():
+        got = np.nan_to_num(got)
+    lags = len(got) - len(want) + 1
+    if lags <= 0:
+        return 0.0
+    want_energy = np.sum(want * want)
+    if lags == 1:
+        return np.sum(want * got) / np.sqrt(want_energy * np.sum(got * got) + 1e-9)
+    n = 1
+    while n < len(got) + len(want):
+        n *= 2
+    dots = sum(np.fft.irfft(np.fft.rfft(got[:, ch], n) * np.conj(np.fft.rfft(want[:, ch], n)), n)[:lags]
+               for ch in range(2))
+    energy = np.concatenate(([0.0], np.cumsum(np.sum(got * got, axis=1))))
+    got_energy = energy[len(want): len(want) + lags] - energy[:lags]
+    return float(np.max(dots / np.sqrt(want_energy * got_energy + 1e-9)))
+
+
 def main():
     rec, ref, label = frames(sys.argv[1]), frames(sys.argv[2]), sys.argv[3]
     offset = start_offset(rec, ref)
@@ -54,18 +84,22 @@ def main():
     section = rec[offset: offset + len(ref)]
     runs = silent_runs(section)
     ref_runs = silent_runs(ref)
+    dropped = dropout_frames_before(section, ref)
     # A window matches when the recording there is the music (correlation
-    # above 0.9), at the same place: dropouts shift what follows them.
+    # above 0.9) at its place, or later by no more than the dropouts before it
+    # held: a server that ran dry may play on from where it stopped, and that
+    # dropout is counted once, above, not again in every window after it.
+    # Anything else out of place (skipped, repeated, garbled) does not match.
     matched = total = 0
     for begin in range(0, len(ref) - WINDOW, WINDOW):
-        want = ref[begin: begin + WINDOW].ravel()
-        got = section[begin: begin + WINDOW].ravel() if begin + WINDOW <= len(section) else None
-        if np.dot(want, want) < 1e3 or (got is not None and np.isnan(got).any()):
+        want = ref[begin: begin + WINDOW]
+        got = section[begin: begin + WINDOW] if begin + WINDOW <= len(section) else None
+        if np.sum(want * want) < 1e3 or (got is not None and np.isnan(got).any()):
             continue
         total += 1
         if got is not None:
-            c = np.dot(want, got) / np.sqrt(np.dot(want, want) * np.dot(got, got) + 1e-9)
-            matched += c > 0.9
+            later = rec[offset + begin: offset + begin + WINDOW + dropped[begin]]
+            matched += best_correlation(want, later) > 0.9
     print(f"{label}: dropouts {len(runs) - len(ref_runs)} runs {1000 * (runs.sum() - ref_runs.sum()) / RATE:.1f} ms; "
           f"matched {matched}/{total} windows; music at recording frame {offset}; "
           f"recorded {len(section) / RATE:.2f} of {len(ref) / RATE:.2f} s")

@@ -13,7 +13,12 @@
 # control run in turn, up to three pairs, and the show fails only when it did
 # worse than its control in every pair. Each run's disturbance, the share of
 # the run in which runnable tasks waited for a core (/proc/pressure/cpu), is
-# printed beside its figures.
+# printed beside its figures. On a saturated machine (tasks waiting for half of
+# both runs or more) the show lost a graph cycle or two (42 ms each on PipeWire)
+# in nearly every run, its control in about half: there the show is worse only
+# with more than `allowance` dropouts beyond its control's. A show that
+# underruns, as one with a buffer too small for the load, drops out again and
+# again; on a quiet machine a single dropout beyond the control's is worse.
 #
 #   show_on_server.sh SHOW DECODE_TO_RAW MUSIC.mp3 CHECK_RECORDING
 #
@@ -22,6 +27,7 @@
 set -euo pipefail
 show=$1 decode=$2 music=$3 check=$4
 readonly pairs=3
+readonly allowance=2 busy_pressure=50
 workdir=$(mktemp -d)
 recorder=""
 load=()
@@ -60,6 +66,12 @@ disturbance() {
   else
     echo "load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores" >"$workdir/disturbance"
   fi
+  # Saturated: pressure at least busy_pressure, or a load of a task per core.
+  sed -nE 's/^cpu pressure ([0-9]+)%.*/\1/p; s/^load ([0-9]+).* on ([0-9]+) cores/\1 \2/p' \
+    "$workdir/disturbance" | {
+    read -r a b || true
+    if [ -n "${b:-}" ]; then [ "$a" -ge "$b" ]; else [ "${a:-0}" -ge "$busy_pressure" ]; fi
+  } && echo saturated >"$workdir/saturated" || echo quiet >"$workdir/saturated"
   return "$status"
 }
 
@@ -97,12 +109,14 @@ for pair in $(seq "$pairs"); do
   status=0
   disturbance play_show || status=$?
   show_disturbance=$(cat "$workdir/disturbance")
+  show_saturated=$(cat "$workdir/saturated")
   record_stop
   [ "$status" = 0 ] || { echo "FAIL: the show exited with $status"; exit 1; }  # never excused
 
   record_start "$workdir/control.raw"
   disturbance play_control
   control_disturbance=$(cat "$workdir/disturbance")
+  control_saturated=$(cat "$workdir/saturated")
   record_stop
 
   show_line=$("$check" "$workdir/show.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER show")
@@ -110,15 +124,19 @@ for pair in $(seq "$pairs"); do
   echo "pair $pair: $show_line; $show_disturbance"
   echo "pair $pair: $control_line; $control_disturbance"
   # The music in place, window by window, as much as in the control's recording
-  # (a dropout shifts what follows it); the bleat, mixed in over 1.7 s, takes
+  # (a recorder short of the CPU may lose some); the bleat, mixed in over 1.7 s, takes
   # about 3% away.
   read -r got total <<<"$(matched "$show_line")"
   read -r control_got control_total <<<"$(matched "$control_line")"
   in_place=$((got * 100 / total >= control_got * 100 / control_total - 5))
-  if [ "$(runs "$show_line")" -le "$(runs "$control_line")" ] && [ "$in_place" = 1 ]; then
+  allowed=0
+  [ "$show_saturated$control_saturated" = saturatedsaturated ] && allowed=$allowance
+  few=$(($(runs "$show_line") <= $(runs "$control_line") + allowed))
+  if [ "$few" = 1 ] && [ "$in_place" = 1 ]; then
     echo "show on $VOSTREL_SOUND_SERVER ok"
     exit 0
   fi
+  [ "$few" = 1 ] || echo "pair $pair: more dropouts than the control's and $allowed more"
   [ "$in_place" = 1 ] || echo "pair $pair: less of the show's recording is the music than of the control's"
 done
 echo "FAIL: the show did worse than the control in every pair"
