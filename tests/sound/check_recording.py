@@ -5,8 +5,8 @@ usage: check_recording.py RECORDING.raw MUSIC.raw LABEL
 
 Both are 16-bit stereo at 44100 Hz. Prints one line: the runs of exact digital
 silence inside the music (the music is dithered, so any is a dropout) and their
-total length, and how much of the music the recording matched at the place it
-should be, window by window. Exits 0; the caller compares the figures.
+total length, and how much of the music the recording matched window by window:
+at its place, or later by no more than the dropouts before it held. Exits 0; the caller compares the figures.
 """
 import sys
 
@@ -37,28 +37,28 @@ def start_offset(rec, ref):
 
 
 def silent_runs(section):
+    """(start, length) of each run of exact silence at least MIN_RUN frames long."""
     zero = np.all(section == 0, axis=1).astype(np.int8)  # NaN (not recorded) is not zero
     edges = np.diff(np.concatenate(([0], zero, [0])))
     starts = np.flatnonzero(edges == 1)
-    ends = np.flatnonzero(edges == -1)
-    lengths = ends - starts
-    return lengths[lengths >= MIN_RUN]
+    lengths = np.flatnonzero(edges == -1) - starts
+    return starts[lengths >= MIN_RUN], lengths[lengths >= MIN_RUN]
 
 
-def dropout_frames_before(section, ref):
-    """For each frame of the section, the frames of dropout (silence not in the
-    music) that began before it."""
-    zero = np.all(section == 0, axis=1).astype(np.int8)
-    ref_zero = np.all(ref[: len(section)] == 0, axis=1).astype(np.int8)
-    zero = zero & (1 - ref_zero)
-    return np.concatenate(([0], np.cumsum(zero)[:-1])) if len(zero) else zero
+def dropout_frames_before(length, runs, ref_runs):
+    """For each frame of a section `length` long, the frames of the dropouts
+    (silent runs the music does not have there) that began before it."""
+    before = np.zeros(length + 1, dtype=np.int64)
+    ref_starts = set(ref_runs[0].tolist())
+    for start, run in zip(*runs):
+        if start not in ref_starts:
+            before[start + 1:] += run
+    return before[:length]
 
 
 def best_correlation(want, got):
     """The highest normalised correlation of `want` with a stretch of `got` as
     long as it, over every start within `got`; at one start, a dot product."""
-    if np.isnan(got).any():
-        got = np.nan_to_num(got)
     lags = len(got) - len(want) + 1
     if lags <= 0:
         return 0.0
@@ -84,7 +84,7 @@ def main():
     section = rec[offset: offset + len(ref)]
     runs = silent_runs(section)
     ref_runs = silent_runs(ref)
-    dropped = dropout_frames_before(section, ref)
+    dropped = dropout_frames_before(len(section), runs, ref_runs)
     # A window matches when the recording there is the music (correlation
     # above 0.9) at its place, or later by no more than the dropouts before it
     # held: a server that ran dry may play on from where it stopped, and that
@@ -100,7 +100,8 @@ def main():
         if got is not None:
             later = rec[offset + begin: offset + begin + WINDOW + dropped[begin]]
             matched += best_correlation(want, later) > 0.9
-    print(f"{label}: dropouts {len(runs) - len(ref_runs)} runs {1000 * (runs.sum() - ref_runs.sum()) / RATE:.1f} ms; "
+    print(f"{label}: dropouts {len(runs[1]) - len(ref_runs[1])} runs "
+          f"{1000 * (runs[1].sum() - ref_runs[1].sum()) / RATE:.1f} ms; "
           f"matched {matched}/{total} windows; music at recording frame {offset}; "
           f"recorded {len(section) / RATE:.2f} of {len(ref) / RATE:.2f} s")
 

@@ -60,18 +60,19 @@ disturbance() {
   local to_us to_s
   to_us=$(stalled_us)
   to_s=$(date +%s%N)
+  # Saturated: tasks waited for busy_pressure % of the run, or a task per core.
+  local saturated
   if [ -r /proc/pressure/cpu ]; then
-    echo "cpu pressure $(( (to_us - from_us) * 100000 / ((to_s - from_s) / 1000) / 1000 ))%" \
-      >"$workdir/disturbance"
+    local pressure=$(( (to_us - from_us) * 100000 / ((to_s - from_s) / 1000) / 1000 ))
+    echo "cpu pressure $pressure%" >"$workdir/disturbance"
+    saturated=$((pressure >= busy_pressure))
   else
-    echo "load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores" >"$workdir/disturbance"
+    local load
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    echo "load $load on $(nproc) cores" >"$workdir/disturbance"
+    saturated=$((${load%.*} >= $(nproc)))
   fi
-  # Saturated: pressure at least busy_pressure, or a load of a task per core.
-  sed -nE 's/^cpu pressure ([0-9]+)%.*/\1/p; s/^load ([0-9]+).* on ([0-9]+) cores/\1 \2/p' \
-    "$workdir/disturbance" | {
-    read -r a b || true
-    if [ -n "${b:-}" ]; then [ "$a" -ge "$b" ]; else [ "${a:-0}" -ge "$busy_pressure" ]; fi
-  } && echo saturated >"$workdir/saturated" || echo quiet >"$workdir/saturated"
+  [ "$saturated" = 1 ] && echo saturated >"$workdir/saturated" || echo quiet >"$workdir/saturated"
   return "$status"
 }
 
