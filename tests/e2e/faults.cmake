@@ -19,3 +19,8 @@ add_test(NAME e2e_fault_sigterm_show
 set_tests_properties(e2e_fault_no_sound e2e_fault_no_gl e2e_fault_sigterm_show
   PROPERTIES TIMEOUT ${e2e_test_timeout} LABELS e2e ENVIRONMENT "${e2e_show_env}")
 set_tests_properties(e2e_fault_no_sound e2e_fault_sigterm_show PROPERTIES PROCESSORS 2)
+
+# The session scripts themselves: stopped by a signal, with or without a reader
+# of their output, they leave nothing running.
+add_test(NAME e2e_session_cleanup COMMAND ${CMAKE_CURRENT_LIST_DIR}/session_cleanup.sh)
+set_tests_properties(e2e_session_cleanup PROPERTIES TIMEOUT 600 LABELS e2e)

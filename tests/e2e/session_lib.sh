@@ -11,6 +11,9 @@
 #   session_run CMD...          run the command in a group of its own; sets $status
 #   session_end                 from the EXIT trap: the command's leftovers, then the
 #                               helpers; sets $session_code, the exit code to end with
+#
+# A session's traps: session_end on EXIT, and an exit on TERM, INT, HUP and PIPE
+# (a write to a reader that has gone), so that the cleanup runs on each.
 
 set -m  # job control: each background job gets a process group of its own
 
@@ -115,6 +118,9 @@ session_end() {
   local code=$? left pid helper_groups=() entry
   set +e
   trap - TERM INT HUP
+  # Whoever read our output (ctest, a terminal) may be gone: a message to it
+  # must not end this script halfway through, leaving the session running.
+  trap '' PIPE
   # The watchdog with its sleep: a group of its own.
   [ -n "$session_watchdog" ] && kill -- "-$session_watchdog" 2>/dev/null
   for entry in "${session_groups[@]}"; do helper_groups+=("${entry%%:*}"); done

@@ -35,6 +35,7 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 trap 'session_end; rm -rf "$runtime"; exit "$session_code"' EXIT
 trap 'exit 143' TERM INT HUP
+trap 'exit 141' PIPE
 session_begin "$timeout"
 
 backend=(--backend=headless-backend.so --width=1280 --height=1024)

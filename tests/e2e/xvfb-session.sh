@@ -40,6 +40,7 @@ done
 workdir=$(mktemp -d)
 trap 'session_end; rm -rf "$workdir"; exit "$session_code"' EXIT
 trap 'exit 143' TERM INT HUP
+trap 'exit 141' PIPE
 session_begin "$timeout"
 
 # -displayfd picks a free display number and reports it once the server accepts

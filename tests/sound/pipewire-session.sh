@@ -23,6 +23,7 @@ servers=()
 cleanup() { end_session "$?"; }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+trap 'exit 141' PIPE
 
 export XDG_RUNTIME_DIR=$workdir/runtime
 export XDG_CONFIG_HOME=$workdir/config

@@ -36,6 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+trap 'exit 141' PIPE
 
 export PULSE_RUNTIME_PATH=$workdir/runtime
 export PULSE_STATE_PATH=$workdir/state

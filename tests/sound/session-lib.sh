@@ -34,6 +34,8 @@ session_processes() {
 # is killed, named, and turns the exit code into a failure.
 end_session() {
   set +e  # every step is tried, whatever the one before did
+  # Whoever read our output may be gone: a message must not end the cleanup.
+  trap '' PIPE
   local status=$1 pid i left own
   own=$(session_processes)
   # shellcheck disable=SC2086
