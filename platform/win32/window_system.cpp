@@ -99,21 +99,18 @@ class Win32WindowSystem final : public WindowSystem {
   }
 
   bool SwitchDisplayMode(const DisplayMode& mode) override {
+    if (!switched_ && !CurrentDisplayMode(desktopMode_)) desktopMode_ = DisplayMode{};
     DEVMODEA record = ModeRecord(mode);
     switched_ = ChangeDisplaySettingsA(&record, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
     if (switched_) showMode_ = mode;
     return switched_;
   }
 
-  // The documented way back: no mode at all gives the registry's, with its
-  // orientation and position. Should that be refused, the mode read before the
-  // switch is tried; a desktop left in the show's mode is said.
+  // A desktop left in the show's mode is said.
   void RestoreDisplayMode(const DisplayMode& saved) override {
     const bool wasSwitched = switched_;
     switched_ = false;
-    if (ChangeDisplaySettingsA(nullptr, 0) == DISP_CHANGE_SUCCESSFUL) return;
-    DEVMODEA record = ModeRecord(saved);
-    if (ChangeDisplaySettingsA(&record, 0) == DISP_CHANGE_SUCCESSFUL) return;
+    if (GiveBackDesktopMode(saved)) return;
     if (wasSwitched) {
       MessageBox(
           "The display mode of the desktop could not be restored.\n"
@@ -316,6 +313,32 @@ class Win32WindowSystem final : public WindowSystem {
     return false;
   }
 
+  static bool SameSize(const DisplayMode& a, const DisplayMode& b) {
+    return a.width == b.width && a.height == b.height;
+  }
+
+  // The documented way back: no mode at all gives the one the system has on
+  // record for the desktop, with its orientation and position. Should that
+  // record name the show's own mode, the call reports success with the display
+  // left as it was (seen under Wine on a busy machine): the mode read before the
+  // switch is then set, as it is when the call is refused.
+  bool GiveBackDesktopMode(const DisplayMode& desktop) {
+    const bool known = desktop.width > 0;
+    if (ChangeDisplaySettingsA(nullptr, 0) == DISP_CHANGE_SUCCESSFUL &&
+        !(known && LeftInShowMode(desktop))) {
+      return true;
+    }
+    if (!known) return false;
+    DEVMODEA record = ModeRecord(desktop);
+    return ChangeDisplaySettingsA(&record, 0) == DISP_CHANGE_SUCCESSFUL;
+  }
+
+  // The display still in the show's mode, where the desktop's is another.
+  bool LeftInShowMode(const DisplayMode& desktop) {
+    DisplayMode now{};
+    return CurrentDisplayMode(now) && SameSize(now, showMode_) && !SameSize(desktop, showMode_);
+  }
+
   void DestroyRetired() {
     for (const HWND wnd : retired_) ::DestroyWindow(wnd);
     retired_.clear();
@@ -328,7 +351,7 @@ class Win32WindowSystem final : public WindowSystem {
   void ToBackground(HWND wnd) {
     if (wnd != fullScreen_ || !switched_ || backgrounded_) return;
     backgrounded_ = true;
-    ChangeDisplaySettingsA(nullptr, 0);
+    GiveBackDesktopMode(desktopMode_);
     if (!IsIconic(wnd)) ::ShowWindow(wnd, SW_MINIMIZE);
   }
 
@@ -356,6 +379,7 @@ class Win32WindowSystem final : public WindowSystem {
   std::vector<HWND> retired_;  // destroyed for the framework, waiting for a successor
   HWND fullScreen_ = nullptr;  // the fullscreen popup, while it exists
   DisplayMode showMode_{};     // the mode switched to for it
+  DisplayMode desktopMode_{};  // the mode before the switch (zero when unread)
   bool switched_ = false;      // the display is in showMode_ (or given back for a while)
   bool backgrounded_ = false;  // given back while the show is in the background
   WPARAM sysCommand_ = 0;      // WM_SYSCOMMAND's wParam as the system sent it

@@ -1,8 +1,9 @@
 // The Win32 window system's own rules, on real windows under Wine: what the
 // framework's procedure is shown of a system command, the thread's quit, and
 // the active window that outlives its destruction until its successor has the
-// foreground. (Wine opens no keyboard menu on Alt, so the menu loop that
-// Windows would open is for docs/windows.md's checklist.)
+// foreground, and the desktop's mode given back. (Wine opens no keyboard menu
+// on Alt, so the menu loop that Windows would open is for docs/windows.md's
+// checklist.)
 
 #include "platform/window_system.h"
 
@@ -102,6 +103,35 @@ TEST_F(Win32WindowSystemTest, UnregisteringTheClassTakesTheRetiredWindowWithIt) 
   wc.cbSize = sizeof wc;
   EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), kClass, &wc)) << "class still registered";
   ASSERT_TRUE(windows.RegisterWindowClass({kClass, Proc, nullptr}));  // for TearDown
+}
+
+// ChangeDisplaySettings without a mode puts back the mode the system has on
+// record for the desktop. Should that record name the show's mode, the display
+// would stay in it while the call reports success: the mode read before the
+// switch is then set. (Only ever run under Wine, in a prefix of its own: the
+// record is the user's setting on Windows.)
+TEST_F(Win32WindowSystemTest, TheDesktopGetsItsModeBackWhenTheSystemsRecordNamesTheShows) {
+  platform::DisplayMode desktop;
+  ASSERT_TRUE(windows.CurrentDisplayMode(desktop));
+  const platform::DisplayMode show{1024, 768, desktop.bitsPerPixel, 60};
+  ASSERT_NE(desktop.width, show.width) << "the session's desktop must differ from the show's mode";
+  ASSERT_TRUE(windows.SwitchDisplayMode(show));
+
+  DEVMODEA record{};
+  record.dmSize = sizeof record;
+  record.dmPelsWidth = static_cast<DWORD>(show.width);
+  record.dmPelsHeight = static_cast<DWORD>(show.height);
+  record.dmBitsPerPel = static_cast<DWORD>(show.bitsPerPixel);
+  record.dmDisplayFrequency = static_cast<DWORD>(show.refresh);
+  record.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+  ASSERT_EQ(ChangeDisplaySettingsA(&record, CDS_UPDATEREGISTRY | CDS_NORESET),
+            DISP_CHANGE_SUCCESSFUL);
+
+  windows.RestoreDisplayMode(desktop);
+  platform::DisplayMode now;
+  ASSERT_TRUE(windows.CurrentDisplayMode(now));
+  EXPECT_EQ(now.width, desktop.width);
+  EXPECT_EQ(now.height, desktop.height);
 }
 
 }  // namespace
