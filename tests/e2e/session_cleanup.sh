@@ -9,6 +9,7 @@
 #   session_cleanup.sh
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wait_lib.sh"
 sound=$(cd "$here/../sound" && pwd)
 work=$(mktemp -d)
 failures=0
@@ -22,15 +23,6 @@ command_up() {
   local pid
   for pid in $(marked "$1"); do
     [ "$( { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)" = "sleep 987 " ] && return 0
-  done
-  return 1
-}
-wait_for() {  # SECONDS COMMAND...
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
   done
   return 1
 }

@@ -17,6 +17,7 @@
 set -euo pipefail
 exe=$1 shots=$2 what=$3
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/wait_lib.sh"
 caption='Vostrel   -   By Brasmo    -   Presmund 3 - 2006'
 mkdir -p "$shots"
 
@@ -27,17 +28,6 @@ fail() {
 }
 
 current_mode() { xrandr 2>/dev/null | awk '/\*/ {print $1; exit}'; }
-
-# Waits up to $1 seconds for the command "${@:2}" to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 mode_is() { [ "$(current_mode)" = "$1" ]; }
 window_named() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }

@@ -5,6 +5,7 @@
 # prefix must be gone within a minute, and the prefix removed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/wait_lib.sh"
 work=$(mktemp -d)
 export TMPDIR=$work  # wine-run makes its prefix here
 trap 'rm -rf "$work"' EXIT
@@ -23,15 +24,6 @@ descendants() {
   done
 }
 clean() { [ -z "$(prefix_pids)" ] && [ -z "$(ls -A "$work")" ]; }
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 started() {
   local pid
   for pid in $(prefix_pids); do
