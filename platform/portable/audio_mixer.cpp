@@ -131,6 +131,13 @@ int AudioMixer::IsActive(AudioStream handle, double heard) {
   return kAudioPlaying;
 }
 
+bool AudioMixer::Sounding(double heard) {
+  for (Stream& stream : streams_) {
+    if (stream.playing && Heard(stream, heard) < stream.frames) return true;
+  }
+  return false;
+}
+
 void AudioMixer::Render(std::span<std::int16_t> out, std::span<std::int32_t> scratch,
                         std::uint64_t first_frame) {
   const std::size_t frames = out.size() / 2;

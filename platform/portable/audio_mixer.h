@@ -75,6 +75,9 @@ class AudioMixer {
   // follows the clock, which may be set back.
   std::uint64_t PositionFrames(AudioStream stream, double heard);
   int IsActive(AudioStream stream, double heard);
+  // True while a playing stream has frames not heard yet at output frame
+  // `heard`: closing now would cut it off, which a caller that stops it means.
+  bool Sounding(double heard);
   bool Known(AudioStream stream) const { return Find(stream) != nullptr; }
   std::uint64_t Frames(AudioStream stream) const;
 

@@ -20,6 +20,9 @@ namespace {
 
 // How long Init waits for the server and the stream to become ready.
 constexpr std::uint64_t kConnectTimeoutNs = 2'000'000'000;
+// How long closing waits for the server to play out the end of the music: the
+// buffer, the sink's own latency and a server held up for a moment.
+constexpr std::uint64_t kPlayOutTimeoutNs = 2'000'000'000;
 // The server asks for more once this much of the buffer has played, so the
 // buffer stays nearly full.
 constexpr int kRequestMs = 20;
@@ -116,6 +119,7 @@ bool PulseAudio::Connect(int rate) {
 }
 
 void PulseAudio::Close() {
+  if (initialised_) PlayOutTheEnd();
   // Stopping the loop only wakes its thread out of poll and joins it: the thread
   // never blocks on the server, so this is quick even with a stuck server.
   if (loop_) pa_threaded_mainloop_stop(loop_);
@@ -139,6 +143,30 @@ void PulseAudio::Close() {
     pa_threaded_mainloop_free(loop_);
     loop_ = nullptr;
   }
+}
+
+void PulseAudio::PlayOutTheEnd() {
+  Lock lock(loop_);
+  // A stream still sounding is being stopped by its caller: cut it at once. So
+  // is an output that stalled or went away: nothing more would be heard.
+  const double heard = Heard();
+  if (lost_ || stalled_ || mixer_.Sounding(heard)) return;
+  // The end is reported from the server's last account moved on by the time
+  // since, which runs ahead of the sound when the server was held up: let the
+  // server play what it holds (no more is written, so the drain ends) rather
+  // than drop it with the stream.
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  pa_operation* drain = pa_stream_drain(stream_, nullptr, nullptr);
+  if (!drain) return;
+  const std::uint64_t start = MonotonicNanos();
+  while (pa_operation_get_state(drain) == PA_OPERATION_RUNNING &&
+         MonotonicNanos() - start < kPlayOutTimeoutNs) {
+    pa_threaded_mainloop_unlock(loop_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pa_threaded_mainloop_lock(loop_);
+  }
+  if (pa_operation_get_state(drain) == PA_OPERATION_RUNNING) pa_operation_cancel(drain);
+  pa_operation_unref(drain);
 }
 
 void PulseAudio::OnWrite(pa_stream* stream, std::size_t bytes, void* userdata) {

@@ -15,8 +15,9 @@
 // the queued audio is rendered again with that stream in it from just past what the
 // server has taken, and written over the old (the music comes out sample for sample
 // as before); an answer that cannot be used (the server between two states) is
-// asked for again a few times. Nothing here ever waits on the server without a
-// time limit, so exit is never held up by a stuck server.
+// asked for again a few times. Closing after the music has ended lets the server
+// play out what it holds first. Nothing here ever waits on the server without a
+// time limit, so exit is never held up for long by a stuck server.
 //
 // VOSTREL_AUDIO_TRACE=1 in the environment prints each rewrite's outcome to
 // stderr, for finding out why an effect came late on a given server.
@@ -71,6 +72,9 @@ class PulseAudio : public AudioSystem {
   static void OnWrite(pa_stream* stream, std::size_t bytes, void* self);
   bool Connect(int rate);
   void Close();
+  // Before closing: when every stream played to its end, waits (up to 2 s) until
+  // the server has played what it still holds.
+  void PlayOutTheEnd();
   // Output frame heard now; updates the stall and loss state. Lock held.
   double Heard();
   // The frame being heard by the server's last timing report; nothing without one.

@@ -196,6 +196,22 @@ TEST(AudioMixer, IsActiveOnlyWhileTheStreamIsHeard) {
   EXPECT_EQ(mixer.PositionFrames(s, 5010.0), 10u);
 }
 
+// An output that closes while something still sounds cuts it (the show was
+// stopped); once every stream played was heard to its end, whether or not its
+// end was asked for, nothing is cut and the output may let its queue play out.
+TEST(AudioMixer, SoundsWhileAPlayingStreamHasFramesNotHeard) {
+  AudioMixer mixer;
+  const AudioStream music = mixer.Add(Constant(1000, 1, 1));
+  const AudioStream bleat = mixer.Add(Constant(100, 2, 2));
+  EXPECT_FALSE(mixer.Sounding(0.0)) << "nothing played";
+  mixer.Play(music, false, 100.0);
+  mixer.Play(bleat, false, 200.0);
+  EXPECT_TRUE(mixer.Sounding(250.0)) << "both";
+  EXPECT_TRUE(mixer.Sounding(500.0)) << "the music, the bleat heard to its end";
+  EXPECT_TRUE(mixer.Sounding(1099.0)) << "the music's last frame is being heard";
+  EXPECT_FALSE(mixer.Sounding(1100.0)) << "both heard to their ends, neither asked about";
+}
+
 TEST(AudioMixer, RefusesEmptyStreamsAndIgnoresUnknownHandles) {
   AudioMixer mixer;
   EXPECT_EQ(mixer.Add({}), 0u);

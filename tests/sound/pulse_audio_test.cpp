@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/monitor_recorder.h"
 #include "tests/sound/pulse_test_fixture.h"
 
 namespace platform {
@@ -166,6 +167,56 @@ TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
   std::printf("%s: stalled %.0f ms after the position last moved (%.0f ms after the stop); "
               "closed in %.1f ms\n",
               how, stalled - moved_before, stalled - stopped, closed_ms);
+}
+
+// The show ends when its music's last frame is reported heard, and the program
+// then closes its output at once. The report is the server's last account moved
+// on by the time since; where the server was held up meanwhile (a busy machine),
+// the account runs ahead of the sound, and a close that drops what the server
+// still holds cuts the end of the music off. Here the server is stopped 150 ms
+// before the end, when the whole music has been written (the buffer holds more),
+// and woken while the output closes: the whole music must still be heard.
+TEST_F(PulseAudioTest, TheMusicsEndIsPlayedOutWhenTheOutputClosesAtIt) {
+  constexpr int kSeconds = 2, kPeak = 3000;
+  const auto sounding = [](const std::vector<std::int16_t>& frames) {
+    std::size_t first = frames.size() / 2, last = 0;
+    for (std::size_t i = 0; i < frames.size() / 2; ++i) {
+      if (frames[i * 2] == 0 && frames[i * 2 + 1] == 0) continue;
+      first = std::min(first, i);
+      last = i;
+    }
+    return first <= last ? last - first + 1 : 0;
+  };
+  const std::size_t whole = sounding(NoiseFrames(kSeconds, kPeak));
+  bench::MonitorRecorder recorder(Sink() + ".monitor", 44100);
+  ASSERT_TRUE(recorder.ok()) << recorder.error();
+  music_ = audio_->CreateStream(NoiseWav(kSeconds, kPeak));
+  ASSERT_NE(music_, 0u);
+  PlayAndWaitHeard();
+  const double played = NowMs();
+  while (PositionMs() < kSeconds * 1000 - 150 && NowMs() - played < 30000) SleepMs(2);
+  {
+    ResumeServer resume;
+    Shell("kill -STOP \"$VOSTREL_SOUND_SERVER_PID\"");
+    resume.stopped = true;
+    const double stopped = NowMs();
+    while (audio_->IsActive(music_) == kAudioPlaying && NowMs() - stopped < 10000) SleepMs(2);
+    if (audio_->IsActive(music_) != kAudioStopped) {
+      // The writer was starved, and the music not written to its end yet.
+      GTEST_SKIP() << "the position did not run on to the end while the server was stopped";
+    }
+    std::thread closing([this] { audio_.reset(); });
+    SleepMs(300);
+    Shell("kill -CONT \"$VOSTREL_SOUND_SERVER_PID\"");
+    resume.stopped = false;
+    closing.join();
+  }
+  SleepMs(1000);  // what the sink still plays, and the recorder's own latency
+  recorder.Stop();
+  const std::size_t heard = sounding(recorder.samples());
+  std::printf("heard %zu of the music's %zu frames\n", heard, whole);
+  EXPECT_GE(heard, whole) << "the last " << (whole - std::min(heard, whole)) * 1000.0 / 44100
+                          << " ms of the music were not played";
 }
 
 // What takes the output away, and how: the sink unloaded, the server killed.
