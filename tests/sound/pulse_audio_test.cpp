@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -169,25 +170,61 @@ TEST_F(PulseAudioTest, NoProgressStallsTheStreamAndClosingDoesNotWait) {
               how, stalled - moved_before, stalled - stopped, closed_ms);
 }
 
+// Where the music's end was heard: the recording's frame just past its last
+// sounding one, and the frame where the end belongs, found from where the
+// music's body lies in the recording (left channel, 44.1 kHz both). A held-up
+// server drops a cycle of a few ms here and there (a gap, or frames skipped),
+// so the body is taken close to the end, from 100 to 50 ms before it.
+struct EndHeard {
+  bool found = false;
+  long belongs = 0, heard = 0;
+};
+
+EndHeard FindTheEnd(const std::vector<std::int16_t>& music, const std::vector<std::int16_t>& rec) {
+  constexpr long kFrom = 4410, kTo = 2205;  // the body: 100 ms to 50 ms before the end
+  const long music_frames = static_cast<long>(music.size() / 2);
+  const long rec_frames = static_cast<long>(rec.size() / 2);
+  EndHeard end;
+  for (long i = rec_frames - 1; i >= 0; --i) {
+    if (rec[i * 2] != 0 || rec[i * 2 + 1] != 0) {
+      end.heard = i + 1;
+      break;
+    }
+  }
+  const long body = music_frames - kFrom, length = kFrom - kTo;
+  double body_energy = 0;
+  for (long k = 0; k < length; ++k) {
+    body_energy += double(music[(body + k) * 2]) * music[(body + k) * 2];
+  }
+  double best = 0;
+  for (long at = 0; at + length <= rec_frames; ++at) {
+    double dot = 0, energy = 0;
+    for (long k = 0; k < length; ++k) {
+      const double r = rec[(at + k) * 2];
+      dot += r * music[(body + k) * 2];
+      energy += r * r;
+    }
+    const double correlation = energy > 0 ? dot / std::sqrt(body_energy * energy) : 0;
+    if (correlation > best) {
+      best = correlation;
+      end.belongs = at + kFrom;
+    }
+  }
+  // The server's resampling keeps a match near 0.8; noise elsewhere stays
+  // under 0.1.
+  end.found = best > 0.5;
+  return end;
+}
+
 // The show ends when its music's last frame is reported heard, and the program
 // then closes its output at once. The report is the server's last account moved
 // on by the time since; where the server was held up meanwhile (a busy machine),
 // the account runs ahead of the sound, and a close that drops what the server
 // still holds cuts the end of the music off. Here the server is stopped 150 ms
 // before the end, when the whole music has been written (the buffer holds more),
-// and woken while the output closes: the whole music must still be heard.
+// and woken while the output closes: the music must be heard to its end.
 TEST_F(PulseAudioTest, TheMusicsEndIsPlayedOutWhenTheOutputClosesAtIt) {
   constexpr int kSeconds = 2, kPeak = 3000;
-  const auto sounding = [](const std::vector<std::int16_t>& frames) {
-    std::size_t first = frames.size() / 2, last = 0;
-    for (std::size_t i = 0; i < frames.size() / 2; ++i) {
-      if (frames[i * 2] == 0 && frames[i * 2 + 1] == 0) continue;
-      first = std::min(first, i);
-      last = i;
-    }
-    return first <= last ? last - first + 1 : 0;
-  };
-  const std::size_t whole = sounding(NoiseFrames(kSeconds, kPeak));
   bench::MonitorRecorder recorder(Sink() + ".monitor", 44100);
   ASSERT_TRUE(recorder.ok()) << recorder.error();
   music_ = audio_->CreateStream(NoiseWav(kSeconds, kPeak));
@@ -213,10 +250,14 @@ TEST_F(PulseAudioTest, TheMusicsEndIsPlayedOutWhenTheOutputClosesAtIt) {
   }
   SleepMs(1000);  // what the sink still plays, and the recorder's own latency
   recorder.Stop();
-  const std::size_t heard = sounding(recorder.samples());
-  std::printf("heard %zu of the music's %zu frames\n", heard, whole);
-  EXPECT_GE(heard, whole) << "the last " << (whole - std::min(heard, whole)) * 1000.0 / 44100
-                          << " ms of the music were not played";
+  const EndHeard end = FindTheEnd(NoiseFrames(kSeconds, kPeak), recorder.samples());
+  ASSERT_TRUE(end.found) << "the music was cut off 50 ms or more before its end";
+  const double cut_ms = (end.belongs - end.heard) * 1000.0 / 44100;
+  std::printf("the music's end was cut by %.1f ms\n", cut_ms);
+  // A held-up server may lose a cycle or two at the end as anywhere else (a few
+  // ms each; the dropout tests judge those); a close that drops what the server
+  // holds cuts 100 ms and more here.
+  EXPECT_LT(cut_ms, 20) << "the last " << cut_ms << " ms of the music were not played";
 }
 
 // What takes the output away, and how: the sink unloaded, the server killed.
