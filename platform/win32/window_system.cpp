@@ -35,6 +35,14 @@ constexpr DWORD kNormalExStyle = WS_EX_APPWINDOW;
 constexpr DWORD kFullScreenStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kFullScreenExStyle = WS_EX_APPWINDOW | WS_EX_TOPMOST;
 
+// How long the fullscreen show may be without the foreground before it gives
+// the desktop its mode back. A window manager can take the focus for a moment
+// while one show window follows another (seen under Wine, with the old window's
+// focus falling back to nothing) and hand it straight back; acting at once
+// would minimise the show for good. A user who switched away waits this long.
+constexpr UINT_PTR kBackgroundTimer = 0x7651;
+constexpr UINT kBackgroundDelayMs = 500;
+
 DEVMODEA ModeRecord(const DisplayMode& mode) {
   DEVMODEA record{};
   record.dmSize = sizeof record;
@@ -348,6 +356,17 @@ class Win32WindowSystem final : public WindowSystem {
   // locked or secure desktop) or minimised gives the desktop its mode back and
   // goes to the taskbar, so it covers nothing the user switched to; coming
   // back switches again. The show itself goes on, and ends with its music.
+  // The foreground lost is acted on once it has stayed away for a while.
+  void LosingForeground(HWND wnd) {
+    if (wnd != fullScreen_ || !switched_ || backgrounded_) return;
+    SetTimer(wnd, kBackgroundTimer, kBackgroundDelayMs, nullptr);
+  }
+
+  void ForegroundStayedAway(HWND wnd) {
+    KillTimer(wnd, kBackgroundTimer);
+    ToBackground(wnd);
+  }
+
   void ToBackground(HWND wnd) {
     if (wnd != fullScreen_ || !switched_ || backgrounded_) return;
     backgrounded_ = true;
@@ -356,6 +375,7 @@ class Win32WindowSystem final : public WindowSystem {
   }
 
   void ToForeground(HWND wnd) {
+    KillTimer(wnd, kBackgroundTimer);
     if (wnd != fullScreen_ || !backgrounded_) return;
     backgrounded_ = false;
     DEVMODEA record = ModeRecord(showMode_);
@@ -406,8 +426,12 @@ LRESULT CALLBACK Win32WindowSystem::Trampoline(HWND hwnd, UINT message, WPARAM w
     if (wParam != FALSE) {
       Real().ToForeground(hwnd);
     } else {
-      Real().ToBackground(hwnd);
+      Real().LosingForeground(hwnd);
     }
+  }
+  if (message == WM_TIMER && wParam == kBackgroundTimer) {
+    Real().ForegroundStayedAway(hwnd);
+    return 0;
   }
   if (message == WM_SIZE && wParam == SIZE_MINIMIZED) Real().ToBackground(hwnd);
   if (message == WM_SYSCOMMAND) {

@@ -24,6 +24,7 @@ mkdir -p "$shots"
 fail() {
   echo "FAIL: $*" >&2
   import -window root "$shots/failed-$what.png" 2>/dev/null || true
+  { xwininfo -root -tree; xprop -root; } > "$shots/failed-tree.txt" 2>&1 || true
   exit 1
 }
 

@@ -1,7 +1,8 @@
 // The Win32 window system's own rules, on real windows under Wine: what the
 // framework's procedure is shown of a system command, the thread's quit, and
 // the active window that outlives its destruction until its successor has the
-// foreground, and the desktop's mode given back. (Wine opens no keyboard menu
+// foreground, the desktop's mode given back, and the fullscreen show sent to
+// the background only when the foreground stays away. (Wine opens no keyboard menu
 // on Alt, so the menu loop that Windows would open is for docs/windows.md's
 // checklist.)
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 // clang-format off: <windows.h> comes last, its macros would rename the names above
 #include "platform/win32/win32.h"
@@ -51,6 +53,24 @@ class Win32WindowSystemTest : public testing::Test {
 
   platform::WindowSystem& windows = platform::Windows();
 };
+
+// Dispatches the thread's messages until a timer of its own, set now, fires:
+// the system's timers that expire before it have then been dispatched too.
+void PumpFor(UINT ms) {
+  const UINT_PTR mine = SetTimer(nullptr, 0, ms, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == mine) break;
+    DispatchMessageA(&msg);
+  }
+  KillTimer(nullptr, mine);
+}
+
+platform::DisplayMode Now(platform::WindowSystem& windows) {
+  platform::DisplayMode mode;
+  EXPECT_TRUE(windows.CurrentDisplayMode(mode));
+  return mode;
+}
 
 TEST_F(Win32WindowSystemTest, SystemCommandsArriveWithTheirLowBitsCleared) {
   const auto wnd = Shown();
@@ -132,6 +152,42 @@ TEST_F(Win32WindowSystemTest, TheDesktopGetsItsModeBackWhenTheSystemsRecordNames
   ASSERT_TRUE(windows.CurrentDisplayMode(now));
   EXPECT_EQ(now.width, desktop.width);
   EXPECT_EQ(now.height, desktop.height);
+}
+
+// A window manager may take the focus for a moment while one show window
+// follows another and hand it straight back: the show stays as it is. Only a
+// foreground that stays away gives the desktop its mode back and minimises it.
+TEST_F(Win32WindowSystemTest, TheFullscreenShowGoesToTheBackgroundOnlyWhenTheForegroundStaysAway) {
+  const platform::DisplayMode desktop = Now(windows);
+  const platform::DisplayMode show{1024, 768, desktop.bitsPerPixel, 60};
+  ASSERT_NE(desktop.width, show.width) << "the session's desktop must differ from the show's mode";
+  ASSERT_TRUE(windows.SwitchDisplayMode(show));
+  const auto wnd = windows.CreateWindow(kClass, "show", platform::WindowStyle::FullScreenPopup, 0,
+                                        0, show.width, show.height, nullptr);
+  windows.ShowWindow(wnd);
+  const HWND hwnd = Hwnd(wnd);
+
+  const auto minimised = [] {
+    return std::count_if(seen.begin(), seen.end(), [](const Seen& s) {
+      return s.message == WM_SIZE && s.wParam == SIZE_MINIMIZED;
+    });
+  };
+  seen.clear();
+  SendMessageA(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+  SendMessageA(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+  PumpFor(2000);  // four times the grace
+  EXPECT_EQ(minimised(), 0) << "minimised for a foreground handed straight back";
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_EQ(Now(windows).width, show.width);
+
+  SendMessageA(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+  const ULONGLONG lost = GetTickCount64();
+  while (!IsIconic(hwnd) && GetTickCount64() - lost < 30000) PumpFor(50);
+  EXPECT_TRUE(IsIconic(hwnd)) << "still shown with the foreground away";
+  EXPECT_EQ(Now(windows).width, desktop.width) << "the desktop did not get its mode back";
+
+  windows.DestroyWindow(wnd);
+  windows.RestoreDisplayMode(desktop);
 }
 
 }  // namespace
