@@ -34,7 +34,7 @@ load=()
 cleanup() {
   [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
   for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done
-  # KEEP_RECORDINGS=DIR keeps the recordings, to look at.
+  # KEEP_RECORDINGS=DIR keeps the recordings, to look at (each pair's show as show-N.raw).
   [ -n "${KEEP_RECORDINGS:-}" ] && mkdir -p "$KEEP_RECORDINGS" &&
     cp "$workdir"/*.raw "$KEEP_RECORDINGS/" 2>/dev/null
   rm -rf "$workdir"
@@ -120,6 +120,7 @@ for pair in $(seq "$pairs"); do
   control_saturated=$(cat "$workdir/saturated")
   record_stop
 
+  [ -n "${KEEP_RECORDINGS:-}" ] && cp "$workdir/show.raw" "$KEEP_RECORDINGS/show-$pair.raw"
   show_line=$("$check" "$workdir/show.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER show")
   control_line=$("$check" "$workdir/control.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER control")
   echo "pair $pair: $show_line; $show_disturbance"
