@@ -1,8 +1,9 @@
 // The libpulse output on a private sound server (run inside pulse-session.sh or
 // pipewire-session.sh, one test per server, as some of them stop the server):
 // the position follows real time, a suspended sink makes the stream stall, a
-// lost sink or server hands over to the monotonic clock without a jump, and
-// closing never waits on the server.
+// lost sink or server hands over to the monotonic clock without a jump,
+// closing a stalled output does not wait on the server, and closing after the
+// music has ended lets its end be heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,22 +197,23 @@ EndHeard FindTheEnd(const std::vector<std::int16_t>& music, const std::vector<st
   for (long k = 0; k < length; ++k) {
     body_energy += double(music[(body + k) * 2]) * music[(body + k) * 2];
   }
-  double best = 0;
+  double best = 0, energy = 0;  // energy: the recording's window at `at`, kept as it slides
+  for (long k = 0; k < std::min(length, rec_frames); ++k) energy += double(rec[k * 2]) * rec[k * 2];
   for (long at = 0; at + length <= rec_frames; ++at) {
-    double dot = 0, energy = 0;
-    for (long k = 0; k < length; ++k) {
-      const double r = rec[(at + k) * 2];
-      dot += r * music[(body + k) * 2];
-      energy += r * r;
+    if (at > 0) {
+      const double out = rec[(at - 1) * 2], in = rec[(at + length - 1) * 2];
+      energy = std::max(0.0, energy - out * out + in * in);
     }
+    double dot = 0;
+    for (long k = 0; k < length; ++k) dot += double(rec[(at + k) * 2]) * music[(body + k) * 2];
     const double correlation = energy > 0 ? dot / std::sqrt(body_energy * energy) : 0;
     if (correlation > best) {
       best = correlation;
       end.belongs = at + kFrom;
     }
   }
-  // The server's resampling keeps a match near 0.8; noise elsewhere stays
-  // under 0.1.
+  // The server's resampling keeps a match at 0.75 to 0.9 (measured); unrelated
+  // noise over 2205 frames correlates about 0.02, rarely past 0.1.
   end.found = best > 0.5;
   return end;
 }
