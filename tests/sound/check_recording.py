@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """Compares a recording of a sink's monitor with the music that was played into it.
 
-usage: check_recording.py RECORDING.raw MUSIC.raw LABEL
+usage: check_recording.py RECORDING.raw MUSIC.raw LABEL [ENDED_AT STALLS]
 
 Both are 16-bit stereo at 44100 Hz. Prints one line: the runs of exact digital
 silence inside the music (the music is dithered, so any is a dropout) and their
 total length, and how much of the music the recording matched window by window:
 at its place, or later by no more than the dropouts before it held. Exits 0; the caller compares the figures.
+
+With ENDED_AT (when the recorder was stopped, seconds since the epoch) and
+STALLS (machine_stalls' notes), the line also says how many of the dropouts fell
+while the machine itself stood still.
 """
 import sys
 
@@ -15,6 +19,10 @@ import numpy as np
 RATE = 44100
 MIN_RUN = 16          # frames of exact silence that count as a dropout
 WINDOW = RATE // 10   # 100 ms windows for the content check
+# A recording's frame is placed in time back from the moment its recorder
+# stopped: later by what the recorder still held (100 ms), or earlier by what
+# the monitor held back. A dropout this near a stall of the machine is its.
+STALL_NEAR = 0.5
 
 
 def frames(path):
@@ -56,6 +64,22 @@ def dropout_frames_before(length, runs, ref_runs):
     return before[:length]
 
 
+def machine_stalls(path):
+    """(begin, end) of each stall the watcher noted; None where it could not watch."""
+    with open(path) as notes:
+        lines = notes.read().split("\n")
+    if "unavailable" in lines:
+        return None
+    return [tuple(map(float, line.split()[:2])) for line in lines if line.strip()]
+
+
+def in_stalls(dropouts, recorded, ended_at, stalls):
+    """How many of the dropouts (recording frames) fell near a stall."""
+    times = [ended_at - (recorded - frame) / RATE for frame in dropouts]
+    return sum(any(begin - STALL_NEAR <= t <= end + STALL_NEAR for begin, end in stalls)
+               for t in times)
+
+
 def best_correlation(want, got):
     """The highest normalised correlation of `want` with a stretch of `got` as
     long as it, over every start within `got`; at one start, a dot product."""
@@ -77,9 +101,12 @@ def best_correlation(want, got):
 
 def main():
     rec, ref, label = frames(sys.argv[1]), frames(sys.argv[2]), sys.argv[3]
+    recorded = len(rec)
     offset = start_offset(rec, ref)
+    padded = 0
     if offset < 0:  # the music started before the recording: its first frames are not there
-        rec = np.concatenate((np.full((-offset, 2), np.nan), rec))
+        padded = -offset
+        rec = np.concatenate((np.full((padded, 2), np.nan), rec))
         offset = 0
     section = rec[offset: offset + len(ref)]
     runs = silent_runs(section)
@@ -100,8 +127,16 @@ def main():
         if got is not None:
             later = rec[offset + begin: offset + begin + WINDOW + dropped[begin]]
             matched += best_correlation(want, later) > 0.9
+    stalled = ""
+    if len(sys.argv) == 6:
+        stalls = machine_stalls(sys.argv[5])
+        ref_starts = set(ref_runs[0].tolist())
+        dropouts = [offset + start - padded for start in runs[0] if start not in ref_starts]
+        stalled = (", the machine's stalls not watched" if stalls is None else
+                   f", {in_stalls(dropouts, recorded, float(sys.argv[4]), stalls)} "
+                   f"as the machine stood still")
     print(f"{label}: dropouts {len(runs[1]) - len(ref_runs[1])} runs "
-          f"{1000 * (runs[1].sum() - ref_runs[1].sum()) / RATE:.1f} ms; "
+          f"{1000 * (runs[1].sum() - ref_runs[1].sum()) / RATE:.1f} ms{stalled}; "
           f"matched {matched}/{total} windows; music at recording frame {offset}; "
           f"recorded {len(section) / RATE:.2f} of {len(ref) / RATE:.2f} s")
 

@@ -20,19 +20,27 @@
 # underruns, as one with a buffer too small for the load, drops out again and
 # again; on a quiet machine a single dropout beyond the control's is worse.
 #
-#   show_on_server.sh SHOW DECODE_TO_RAW MUSIC.mp3 CHECK_RECORDING
+# A virtual machine can also stand still as a whole for tens of milliseconds
+# (seen here every two minutes, longer the more memory its programs write), and
+# the server then loses a cycle whatever its client did. MACHINE_STALLS notes
+# each such moment from threads above the servers' priority; a dropout at one
+# is the machine's and does not count against the show or its control.
+#
+#   show_on_server.sh SHOW DECODE_TO_RAW MUSIC.mp3 CHECK_RECORDING MACHINE_STALLS
 #
 # SHOW plays the show in a window on $DISPLAY without vertical sync (frames as
 # fast as llvmpipe draws them) and ends by itself with the music.
 set -euo pipefail
-show=$1 decode=$2 music=$3 check=$4
+show=$1 decode=$2 music=$3 check=$4 machine_stalls=$5
 readonly pairs=3
 readonly allowance=2 busy_pressure=50
 workdir=$(mktemp -d)
 recorder=""
+watcher=""
 load=()
 cleanup() {
   [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
   for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done
   # KEEP_RECORDINGS=DIR keeps the recordings, to look at (each pair's show as show-N.raw).
   [ -n "${KEEP_RECORDINGS:-}" ] && mkdir -p "$KEEP_RECORDINGS" &&
@@ -42,6 +50,8 @@ cleanup() {
 trap cleanup EXIT
 
 "$decode" "$music" "$workdir/music.raw"
+"$machine_stalls" "$workdir/stalls" &
+watcher=$!
 
 # Microseconds in which some runnable task waited for a core, so far; without
 # pressure accounting (an older kernel, or CONFIG_PSI off), the load average.
@@ -82,8 +92,9 @@ record_start() {
   recorder=$!
   sleep 0.5
 }
-record_stop() {
+record_stop() {  # RECORDING: notes when its recorder stopped, to place its frames in time
   sleep 1  # what the sink still holds
+  date +%s.%N >"$1.ended"
   kill "$recorder"
   wait "$recorder" 2>/dev/null || true
   recorder=""
@@ -95,7 +106,13 @@ play_control() {
   for pid in "${load[@]}"; do kill "$pid"; done
   load=()
 }
-runs() { sed -E 's/.*dropouts ([0-9-]+) runs.*/\1/' <<<"$1"; }
+# Dropouts not at a stall of the machine.
+runs() {
+  local all stalled
+  all=$(sed -E 's/.*dropouts ([0-9-]+) runs.*/\1/' <<<"$1")
+  stalled=$(sed -nE 's/.*, ([0-9]+) as the machine stood still.*/\1/p' <<<"$1")
+  echo $((all - ${stalled:-0} > 0 ? all - ${stalled:-0} : 0))
+}
 matched() { sed -E 's/.*matched ([0-9]+)\/([0-9]+).*/\1 \2/' <<<"$1"; }
 
 # Each pair ends early once the show did no worse than its control; a pair is
@@ -111,18 +128,20 @@ for pair in $(seq "$pairs"); do
   disturbance play_show || status=$?
   show_disturbance=$(cat "$workdir/disturbance")
   show_saturated=$(cat "$workdir/saturated")
-  record_stop
+  record_stop "$workdir/show.raw"
   [ "$status" = 0 ] || { echo "FAIL: the show exited with $status"; exit 1; }  # never excused
 
   record_start "$workdir/control.raw"
   disturbance play_control
   control_disturbance=$(cat "$workdir/disturbance")
   control_saturated=$(cat "$workdir/saturated")
-  record_stop
+  record_stop "$workdir/control.raw"
 
   [ -n "${KEEP_RECORDINGS:-}" ] && cp "$workdir/show.raw" "$KEEP_RECORDINGS/show-$pair.raw"
-  show_line=$("$check" "$workdir/show.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER show")
-  control_line=$("$check" "$workdir/control.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER control")
+  show_line=$("$check" "$workdir/show.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER show" \
+    "$(cat "$workdir/show.raw.ended")" "$workdir/stalls")
+  control_line=$("$check" "$workdir/control.raw" "$workdir/music.raw" "$VOSTREL_SOUND_SERVER control" \
+    "$(cat "$workdir/control.raw.ended")" "$workdir/stalls")
   echo "pair $pair: $show_line; $show_disturbance"
   echo "pair $pair: $control_line; $control_disturbance"
   # The music in place, window by window, as much as in the control's recording
