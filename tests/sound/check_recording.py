@@ -53,14 +53,18 @@ def silent_runs(section):
     return starts[lengths >= MIN_RUN], lengths[lengths >= MIN_RUN]
 
 
-def dropout_frames_before(length, runs, ref_runs):
-    """For each frame of a section `length` long, the frames of the dropouts
-    (silent runs the music does not have there) that began before it."""
-    before = np.zeros(length + 1, dtype=np.int64)
+def dropouts(runs, ref_runs):
+    """(start, length) of each silent run the music does not have there."""
     ref_starts = set(ref_runs[0].tolist())
-    for start, run in zip(*runs):
-        if start not in ref_starts:
-            before[start + 1:] += run
+    return [(start, run) for start, run in zip(*runs) if start not in ref_starts]
+
+
+def dropout_frames_before(length, dropped):
+    """For each frame of a section `length` long, the frames of the dropouts
+    that began before it."""
+    before = np.zeros(length + 1, dtype=np.int64)
+    for start, run in dropped:
+        before[start + 1:] += run
     return before[:length]
 
 
@@ -111,7 +115,8 @@ def main():
     section = rec[offset: offset + len(ref)]
     runs = silent_runs(section)
     ref_runs = silent_runs(ref)
-    dropped = dropout_frames_before(len(section), runs, ref_runs)
+    lost = dropouts(runs, ref_runs)
+    dropped = dropout_frames_before(len(section), lost)
     # A window matches when the recording there is the music (correlation
     # above 0.9) at its place, or later by no more than the dropouts before it
     # held: a server that ran dry may play on from where it stopped, and that
@@ -130,10 +135,9 @@ def main():
     stalled = ""
     if len(sys.argv) == 6:
         stalls = machine_stalls(sys.argv[5])
-        ref_starts = set(ref_runs[0].tolist())
-        dropouts = [offset + start - padded for start in runs[0] if start not in ref_starts]
+        in_file = [offset + start - padded for start, _ in lost]
         stalled = (", the machine's stalls not watched" if stalls is None else
-                   f", {in_stalls(dropouts, recorded, float(sys.argv[4]), stalls)} "
+                   f", {in_stalls(in_file, recorded, float(sys.argv[4]), stalls)} "
                    f"as the machine stood still")
     print(f"{label}: dropouts {len(runs[1]) - len(ref_runs[1])} runs "
           f"{1000 * (runs[1].sum() - ref_runs[1].sum()) / RATE:.1f} ms{stalled}; "

@@ -21,7 +21,7 @@
 # again; on a quiet machine a single dropout beyond the control's is worse.
 #
 # A virtual machine can also stand still as a whole for tens of milliseconds
-# (seen here every two minutes, longer the more memory its programs write), and
+# (seen here every two minutes while the show ran, not under busy loops), and
 # the server then loses a cycle whatever its client did. MACHINE_STALLS notes
 # each such moment from threads above the servers' priority; a dropout at one
 # is the machine's and does not count against the show or its control.
