@@ -15,25 +15,6 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// The sink's latency as the server reports it: what it holds between taking
-// a frame from the streams (when its monitor sees it) and playing it.
-double SinkLatencyMs(const char* sink) {
-  // A fixed command; the sink's name is only compared with, never run.
-  std::FILE* out = popen("pactl list sinks", "r");
-  if (!out) return -1;
-  char line[512];
-  bool ours = false;
-  double usec = -1;
-  while (std::fgets(line, sizeof line, out)) {
-    char name[256];
-    if (std::sscanf(line, " Name: %255s", name) == 1) ours = std::strcmp(name, sink) == 0;
-    double value = 0;
-    if (ours && usec < 0 && std::sscanf(line, " Latency: %lf usec", &value) == 1) usec = value;
-  }
-  pclose(out);
-  return usec < 0 ? -1 : usec / 1000.0;
-}
-
 void PrintLag(const char* what, const Stats& s, std::size_t n) {
   std::printf("  %-34s mean %+7.2f ms  p5 %+7.2f  p95 %+7.2f  max %+7.2f  (%zu frames)\n", what,
               s.mean, s.min, s.p99, s.max, n);
@@ -52,6 +33,25 @@ Stats LagStats(std::vector<double> lags) {
 }
 
 }  // namespace
+
+// The sink's latency as the server reports it: what it holds between taking
+// a frame from the streams (when its monitor sees it) and playing it.
+double SinkLatencyMs(const char* sink) {
+  // A fixed command; the sink's name is only compared with, never run.
+  std::FILE* out = popen("pactl list sinks", "r");
+  if (!out) return -1;
+  char line[512];
+  bool ours = false;
+  double usec = -1;
+  while (std::fgets(line, sizeof line, out)) {
+    char name[256];
+    if (std::sscanf(line, " Name: %255s", name) == 1) ours = std::strcmp(name, sink) == 0;
+    double value = 0;
+    if (ours && usec < 0 && std::sscanf(line, " Latency: %lf usec", &value) == 1) usec = value;
+  }
+  pclose(out);
+  return usec < 0 ? -1 : usec / 1000.0;
+}
 
 ServerLag::ServerLag() {
   const char* sink = std::getenv("VOSTREL_SINK");

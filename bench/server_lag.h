@@ -12,6 +12,10 @@
 
 namespace bench {
 
+// The sink's latency as the server reports it (`pactl list sinks`), in ms; -1
+// when it gives none.
+double SinkLatencyMs(const char* sink);
+
 class ServerLag {
  public:
   ServerLag();  // starts recording $VOSTREL_SINK.monitor
