@@ -59,6 +59,7 @@ bool PulseAudio::Init(int /*device: always the default output*/, int rate) {
   if (initialised_) return true;
   if (rate <= 0) rate = 44100;
   mixer_.set_rate(rate);
+  clock_ = ServerClock(rate);
   mixer_.set_timing(AudioMixer::Timing::kDevice);
   const char* trace = std::getenv("VOSTREL_AUDIO_TRACE");
   trace_ = trace && *trace && std::strcmp(trace, "0") != 0;
@@ -125,10 +126,11 @@ void PulseAudio::Close() {
   if (loop_) pa_threaded_mainloop_stop(loop_);
   if (stream_) {
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    if (timing_update_) {  // answered to nobody
-      pa_operation_cancel(timing_update_);
-      pa_operation_unref(timing_update_);
-      timing_update_ = nullptr;
+    for (pa_operation** update : {&timing_update_, &report_update_}) {
+      if (!*update) continue;
+      pa_operation_cancel(*update);  // answered to nobody
+      pa_operation_unref(*update);
+      *update = nullptr;
     }
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
@@ -208,7 +210,7 @@ double PulseAudio::Heard() {
   }
   if (lost_) return heard_ + static_cast<double>(now - lost_ns_) * mixer_.rate() / 1e9;
 
-  if (const auto heard = HeardFromTiming()) {
+  if (const auto heard = HeardFromTiming(now)) {
     if (*heard > heard_) {
       heard_ = *heard;
       progress_ns_ = now;
@@ -218,27 +220,44 @@ double PulseAudio::Heard() {
   return heard_;
 }
 
-std::optional<double> PulseAudio::HeardFromTiming() const {
+std::optional<double> PulseAudio::HeardFromTiming(std::uint64_t now) {
   // The frame being played is the server's read index less what its sink
-  // holds, moved on by the time since the report only while the stream plays.
-  // libpulse's own interpolation runs on while the stream waits for the sink to
-  // take its first frames (a second and more on a sink that rendered ahead),
-  // and its time then stands still until the sound catches up: the picture
-  // would run ahead by the whole queue and then freeze.
+  // holds; the clock follows the reports as a line, moved on only while the
+  // stream plays. libpulse's own interpolation runs on while the stream waits
+  // for the sink to take its first frames (a second and more on a sink that
+  // rendered ahead), and its time then stands still until the sound catches
+  // up: the picture would run ahead by the whole queue and then freeze.
   const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-  if (!timing || timing->read_index_corrupt) return std::nullopt;
-  const double rate = mixer_.rate();
-  double heard = static_cast<double>(timing->read_index) / kBytesPerFrame -
-                 static_cast<double>(timing->sink_usec) * rate / 1e6;
-  if (timing->playing) {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    const double age_us = static_cast<double>(pa_timeval_diff(&now, &timing->timestamp));
-    heard += (pa_timeval_cmp(&now, &timing->timestamp) >= 0 ? age_us : -age_us) * rate / 1e6;
+  if (timing && !timing->read_index_corrupt &&
+      (timing->timestamp.tv_sec != last_report_.tv_sec ||
+       timing->timestamp.tv_usec != last_report_.tv_usec)) {
+    last_report_ = timing->timestamp;
+    // The report's time stamp is the wall clock's: its age now, on ours.
+    timeval wall{};
+    gettimeofday(&wall, nullptr);
+    const auto age_us = static_cast<std::int64_t>(pa_timeval_diff(&wall, &timing->timestamp));
+    const std::int64_t age_ns =
+        (pa_timeval_cmp(&wall, &timing->timestamp) >= 0 ? age_us : -age_us) * 1000;
+    const double rate = mixer_.rate();
+    clock_.Report(static_cast<std::uint64_t>(static_cast<std::int64_t>(now) - age_ns),
+                  static_cast<double>(timing->read_index) / kBytesPerFrame -
+                      static_cast<double>(timing->sink_usec) * rate / 1e6,
+                  timing->playing != 0);
   }
+  if (report_update_ && pa_operation_get_state(report_update_) != PA_OPERATION_RUNNING) {
+    pa_operation_unref(report_update_);
+    report_update_ = nullptr;
+  }
+  if (!report_update_ && Ready(stream_) && mixer_.Sounding(heard_) &&
+      now - report_asked_ns_ >= static_cast<std::uint64_t>(kReportMs) * 1'000'000) {
+    report_asked_ns_ = now;
+    report_update_ = pa_stream_update_timing_info(stream_, nullptr, nullptr);
+  }
+  const auto heard = clock_.FrameAt(now);
+  if (!heard) return std::nullopt;
   // Never past what was written: a server that stopped answering must not
   // look like one that plays on.
-  return std::clamp(heard, 0.0, static_cast<double>(handed_));
+  return std::clamp(*heard, 0.0, static_cast<double>(handed_));
 }
 
 bool PulseAudio::lost() {

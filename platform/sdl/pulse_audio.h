@@ -5,9 +5,11 @@
 // on a busy machine, and never tells what the server's latency is.
 //
 // The streams are mixed on libpulse's own thread into a buffer of kBufferMs. The
-// position heard is taken from the server's timing report of our stream: its read
-// index less the sink's latency, moved on by the report's age only while the server
-// says the stream plays; never ahead of what was written. When that time stands still
+// position heard is taken from the server's timing reports of our stream (its read
+// index less the sink's latency), asked for every kReportMs while the music plays
+// and followed as a line (ServerClock: PipeWire reads a quantum at a time and
+// reports seldom), moved on only while the server says the stream plays; never
+// ahead of what was written. When that time stands still
 // for kStallMs the playing streams report stalled; when the server, the sink or the
 // stream goes away the output hands over to the monotonic clock from the frame heard
 // last, so the show's clock does not jump. A stream started while the buffer is full
@@ -30,6 +32,7 @@
 
 #include "platform/audio.h"
 #include "platform/portable/audio_mixer.h"
+#include "platform/sdl/server_clock.h"
 
 namespace platform {
 
@@ -37,6 +40,10 @@ class PulseAudio : public AudioSystem {
  public:
   static constexpr int kBufferMs = 500;
   static constexpr int kStallMs = 2000;
+  // How often the position asks for a timing report: PipeWire sends one of its
+  // own only every 1.5 s, too few to place a line that it reads a quantum at a
+  // time. One round trip to the server each.
+  static constexpr int kReportMs = 50;
   // A stream played while the buffer is full is written over the queued audio
   // from this far past what the server has taken from us, so that it is heard
   // promptly rather than after the whole buffer. PipeWire's read index moves a
@@ -77,8 +84,9 @@ class PulseAudio : public AudioSystem {
   void PlayOutTheEnd();
   // Output frame heard now; updates the stall and loss state. Lock held.
   double Heard();
-  // The frame being heard by the server's last timing report; nothing without one.
-  std::optional<double> HeardFromTiming() const;
+  // The frame being heard by the server's timing reports; nothing without one.
+  // Feeds a new report to the clock, and asks for the next when it is due.
+  std::optional<double> HeardFromTiming(std::uint64_t now);
   // Asks for the server's current timing, on whose answer the queued audio is
   // rendered again from shortly after what the server has taken and written
   // over the old; nothing when anything is unclear. Lock held.
@@ -122,6 +130,10 @@ class PulseAudio : public AudioSystem {
   int rewrite_tries_ = 0;                  // timing requests made for the current rewrite
   bool trace_ = false;
   std::uint64_t lost_ns_ = 0;  // the monotonic clock's start after a loss
+  ServerClock clock_{44100};
+  timeval last_report_{};                  // the time stamp of the report fed to clock_ last
+  pa_operation* report_update_ = nullptr;  // our own request for a report
+  std::uint64_t report_asked_ns_ = 0;
 };
 
 }  // namespace platform
