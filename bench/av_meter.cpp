@@ -25,12 +25,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_util.h"
@@ -59,6 +62,8 @@ constexpr double kNeighbourhoodS = 0.25;
 constexpr double kAgreeMs = 5;
 constexpr double kOutlierMs = 20;
 constexpr int kSlices = 20;
+// A twentieth of the show with fewer readings than this is not judged.
+constexpr std::size_t kMinPerSlice = 30;
 
 const char kUsage[] =
     "usage: av_meter [--start CMD] [--rect X,Y,W,H] [--limit S] [--frames FILE] [--save FILE]"
@@ -173,6 +178,60 @@ Spread SpreadOf(std::vector<double> v) {
   return s;
 }
 
+bool ServerIsPipeWire() {
+  // A fixed command; its output is only searched.
+  std::FILE* out = popen("pactl info", "r");
+  if (!out) return false;
+  char line[512];
+  bool pipewire = false;
+  while (std::fgets(line, sizeof line, out)) {
+    if (std::strncmp(line, "Server Name:", 12) == 0)
+      pipewire = std::strstr(line, "PipeWire") != nullptr;
+  }
+  pclose(out);
+  return pipewire;
+}
+
+// The sink's latency as the server reports it, asked twice a second while the
+// program runs: a sink that renders ahead (PulseAudio's null sink does, by as
+// much as its clients allow: some 110 ms beside the show's 500 ms stream) hands
+// its monitor each frame that long before it counts the frame played.
+class SinkLatencies {
+ public:
+  explicit SinkLatencies(std::string sink) : sink_(std::move(sink)), thread_([this] { Run(); }) {}
+  ~SinkLatencies() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // After Stop: the median of what the server said within 3 s of `ns`.
+  double Near(double ns) const {
+    std::vector<double> near;
+    for (const auto& [at, ms] : samples_) {
+      if (std::abs(at - ns) <= 3e9) near.push_back(ms);
+    }
+    return near.empty() ? 0 : Median(near);
+  }
+  double MedianMs() const {
+    std::vector<double> all;
+    for (const auto& sample : samples_) all.push_back(sample.second);
+    return all.empty() ? 0 : Median(all);
+  }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      const double ms = bench::SinkLatencyMs(sink_.c_str());
+      if (ms >= 0) samples_.emplace_back(static_cast<double>(platform::MonotonicNanos()), ms);
+      for (int i = 0; i < 25 && !stop_; ++i) usleep(20'000);
+    }
+  }
+  std::string sink_;
+  std::atomic<bool> stop_{false};
+  std::vector<std::pair<double, double>> samples_;  // (ns, ms)
+  std::thread thread_;
+};
+
 // What the meter saw and heard: every picture, when it appeared, and the music
 // heard at that moment.
 struct Observation {
@@ -242,7 +301,18 @@ std::optional<Observation> Observe(Args& args, const std::vector<std::int16_t>& 
         "(DISPLAY, PULSE_SERVER, VOSTREL_SINK)\n");
     return std::nullopt;
   }
-  bench::MonitorRecorder recorder(std::string(sink) + ".monitor", kRate);
+  // The recorder must not change how the program's sound is played. PipeWire
+  // runs its whole graph in quanta as small as the smallest fragment a client
+  // asks for: there the recorder asks for 200 ms, as if the program were alone,
+  // and dates its frames by when the reads return (the earliest of them: a
+  // frame is never read before it is captured). PulseAudio's null sink renders
+  // ahead by as much as its clients allow (some 110 ms beside the program's
+  // 500 ms stream, moving in steps): there the recorder asks for 10 ms, which
+  // keeps the sink's blocks small and steady, and takes the server's own
+  // account of when each read's frames were captured.
+  const bool pipewire = ServerIsPipeWire();
+  bench::MonitorRecorder recorder(std::string(sink) + ".monitor", kRate, pipewire ? 200 : 10,
+                                  /*server_latency=*/!pipewire);
   if (!recorder.ok()) {
     std::printf("av_meter: cannot record: %s\n", recorder.error().c_str());
     return std::nullopt;
@@ -261,10 +331,14 @@ std::optional<Observation> Observe(Args& args, const std::vector<std::int16_t>& 
     const int started = std::system(args.start.c_str());
     if (started != 0) std::printf("av_meter: the start command failed (%d)\n", started);
   }
+  SinkLatencies sink_latency(sink);
   const int status = WaitFor(pid, args.limit_s);
   watcher.Stop();
   recorder.Stop();
-  const double sink_ms = std::max(0.0, bench::SinkLatencyMs(sink));
+  sink_latency.Stop();
+  const double sink_ms = sink_latency.MedianMs();
+  std::printf("recorded in %s fragments, dated %s\n", pipewire ? "200 ms" : "10 ms",
+              pipewire ? "by the reads" : "by the server's account");
   std::printf("%s exited with %d; %zu pictures seen in %llu grabs, one every %.2f ms\n",
               args.program[0], status, watcher.seen().size(),
               static_cast<unsigned long long>(watcher.grabs()), watcher.mean_grab_interval_ms());
@@ -275,7 +349,7 @@ std::optional<Observation> Observe(Args& args, const std::vector<std::int16_t>& 
   recorder.Match(music);
   std::printf(
       "recording: %zu places found for %zu chunks of 10 ms; dropouts %d runs, %.1f ms;"
-      " sink latency %.1f ms\n",
+      " sink latency %.1f ms (median)\n",
       recorder.matched(), recorder.chunks(), recorder.silent_runs(), recorder.silent_ms(), sink_ms);
   Observation o;
   o.width = watcher.width();
@@ -285,7 +359,8 @@ std::optional<Observation> Observe(Args& args, const std::vector<std::int16_t>& 
     o.appeared_ns.push_back(s.AppearedNs());
     o.within_ns.push_back(s.UncertaintyNs());
     // Heard: what the monitor had a sink latency earlier.
-    const double at = recorder.FrameAt(static_cast<std::uint64_t>(s.AppearedNs() - sink_ms * 1e6));
+    const double latency_ns = sink_latency.Near(s.AppearedNs()) * 1e6;
+    const double at = recorder.FrameAt(static_cast<std::uint64_t>(s.AppearedNs() - latency_ns));
     const auto frame = recorder.MusicFrameAt(at, kRate * 0.25);
     o.heard_ms.push_back(frame ? std::optional<double>(*frame * 1000.0 / kRate) : std::nullopt);
   }
@@ -369,7 +444,9 @@ void Judge(const Observation& o, const Args& args, double music_ms) {
   std::string means;
   double worst = 0;
   for (int k = 0; k < kSlices; ++k) {
-    const Spread s = SpreadOf(slices[static_cast<std::size_t>(k)]);
+    auto& slice = slices[static_cast<std::size_t>(k)];
+    if (slice.size() < kMinPerSlice) slice.clear();  // too few to say
+    const Spread s = SpreadOf(slice);
     std::printf("  %5.1f-%5.1f s  mean %+7.2f  p5 %+7.2f  p95 %+7.2f  (%zu)\n",
                 music_ms / 1000 * k / kSlices, music_ms / 1000 * (k + 1) / kSlices, s.mean, s.p5,
                 s.p95, s.n);

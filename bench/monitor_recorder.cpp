@@ -27,11 +27,13 @@ std::uint64_t Key(const std::int16_t* samples) {
 
 }  // namespace
 
-MonitorRecorder::MonitorRecorder(const std::string& source, int rate) : rate_(rate) {
+MonitorRecorder::MonitorRecorder(const std::string& source, int rate, int fragment_ms,
+                                 bool server_latency)
+    : rate_(rate), server_latency_(server_latency) {
   const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.fragsize = static_cast<std::uint32_t>(kChunk * 4);
+  attr.fragsize = static_cast<std::uint32_t>(rate / 1000 * fragment_ms * 4);
   int error = 0;
   stream_ = pa_simple_new(nullptr, "vostrel-bench", PA_STREAM_RECORD, source.c_str(), "monitor",
                           &spec, nullptr, &attr, &error);
@@ -61,7 +63,7 @@ void MonitorRecorder::Run() {
     int error = 0;
     if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) break;
     const std::uint64_t now = platform::MonotonicNanos();
-    const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+    const pa_usec_t latency = server_latency_ ? pa_simple_get_latency(stream_, &error) : 0;
     samples_.insert(samples_.end(), chunk.begin(), chunk.end());
     // The last frame read was captured `latency` before now.
     reads_.emplace_back(static_cast<double>(samples_.size() / 2),
@@ -88,7 +90,10 @@ void MonitorRecorder::Stop() {
   auto close_stretch = [&] {
     if (zero.empty()) return;
     std::sort(zero.begin(), zero.end());
-    envelope_.emplace_back(stretch_sum / zero.size(), zero[zero.size() / 20]);
+    // Dated by the reads alone, the earliest is the line: no frame is read
+    // before it was captured, and with large fragments most reads come well
+    // after (a fragment ends anywhere in the server's cycle).
+    envelope_.emplace_back(stretch_sum / zero.size(), zero[server_latency_ ? zero.size() / 20 : 0]);
     zero.clear();
     stretch_sum = 0;
   };

@@ -17,8 +17,16 @@ namespace bench {
 
 class MonitorRecorder {
  public:
-  // Starts recording `source` (e.g. "sink.monitor") as 16-bit stereo at `rate`.
-  MonitorRecorder(const std::string& source, int rate);
+  // Starts recording `source` (e.g. "sink.monitor") as 16-bit stereo at `rate`,
+  // asking the server for `fragment_ms` at a time. A small fragment makes
+  // PipeWire run its whole graph in small quanta, which changes how the
+  // streams it measures are played: an outside observer asks for a large one.
+  // With `server_latency` each read's frames are dated back by the latency the
+  // server reports for the record stream; without, by when the read returned
+  // alone (the freshest frame of each burst arrives as it is captured; the
+  // server's figure for a stream with large fragments counts the fragment).
+  MonitorRecorder(const std::string& source, int rate, int fragment_ms = 10,
+                  bool server_latency = true);
   ~MonitorRecorder();
   MonitorRecorder(const MonitorRecorder&) = delete;
   MonitorRecorder& operator=(const MonitorRecorder&) = delete;
@@ -56,6 +64,7 @@ class MonitorRecorder {
   void MatchByCorrelation(const std::vector<std::int16_t>& music);
 
   int rate_;
+  bool server_latency_;
   pa_simple* stream_ = nullptr;
   std::string error_;
   std::atomic<bool> stop_{false};

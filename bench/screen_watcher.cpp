@@ -34,22 +34,6 @@ struct Shm {
 
 }  // namespace
 
-CellPicture ReduceRgb(const std::uint8_t* rgb, int width, int height, std::size_t stride,
-                      int cell) {
-  CellPicture out;
-  out.cells_x = width / cell;
-  out.cells_y = height / cell;
-  out.sums.assign(static_cast<std::size_t>(out.cells_x) * out.cells_y, 0);
-  for (int y = 0; y < out.cells_y * cell; ++y) {
-    const std::uint8_t* row = rgb + static_cast<std::size_t>(y) * stride;
-    std::uint16_t* sums = &out.sums[static_cast<std::size_t>(y / cell) * out.cells_x];
-    for (int x = 0; x < out.cells_x * cell; ++x) {
-      sums[x / cell] += static_cast<std::uint16_t>(row[x * 3] + row[x * 3 + 1] + row[x * 3 + 2]);
-    }
-  }
-  return out;
-}
-
 double ScreenWatcher::Seen::AppearedNs() const {
   return (static_cast<double>(previous_begin_ns) + static_cast<double>(grab_end_ns)) / 2;
 }

@@ -11,22 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/show_matcher.h"
+
 namespace bench {
 
 struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;  // width 0: the whole screen
 };
-
-// A picture reduced to box sums: each value is the sum of red, green and blue
-// over one cell, `cells_x` by `cells_y` values, rows from the top.
-struct CellPicture {
-  int cells_x = 0, cells_y = 0;
-  std::vector<std::uint16_t> sums;
-  bool operator==(const CellPicture&) const = default;
-};
-// Reduces RGB rows from the top (3 bytes a pixel, `stride` bytes a row) the same
-// way, so that a picture rendered offline compares with one seen on the screen.
-CellPicture ReduceRgb(const std::uint8_t* rgb, int width, int height, std::size_t stride, int cell);
 
 class ScreenWatcher {
  public:

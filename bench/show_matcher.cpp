@@ -20,6 +20,22 @@ constexpr std::size_t kCoarse = 4;
 
 }  // namespace
 
+CellPicture ReduceRgb(const std::uint8_t* rgb, int width, int height, std::size_t stride,
+                      int cell) {
+  CellPicture out;
+  out.cells_x = width / cell;
+  out.cells_y = height / cell;
+  out.sums.assign(static_cast<std::size_t>(out.cells_x) * out.cells_y, 0);
+  for (int y = 0; y < out.cells_y * cell; ++y) {
+    const std::uint8_t* row = rgb + static_cast<std::size_t>(y) * stride;
+    std::uint16_t* sums = &out.sums[static_cast<std::size_t>(y / cell) * out.cells_x];
+    for (int x = 0; x < out.cells_x * cell; ++x) {
+      sums[x / cell] += static_cast<std::uint16_t>(row[x * 3] + row[x * 3 + 1] + row[x * 3 + 2]);
+    }
+  }
+  return out;
+}
+
 double Distance(const CellPicture& a, const CellPicture& b) {
   // In integers, which the compiler vectorises: a whole show is millions of
   // these. A cell counts at most as much as a line through it that the other

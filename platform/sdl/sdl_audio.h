@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/portable/audible_clock.h"
 #include "platform/audio.h"
+#include "platform/portable/audible_clock.h"
 #include "platform/portable/audio_mixer.h"
 
 namespace platform {
