@@ -19,13 +19,8 @@
 // position trails the sound (a picture drawn from it is late), negative when it
 // runs ahead. It is given for the whole music and for each twentieth, which
 // shows a lag that wanders (a sawtooth) as well as one that is off.
-#include <pthread.h>
-#include <pulse/error.h>
-#include <pulse/simple.h>
-#include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,7 +28,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/bench_util.h"
@@ -60,95 +54,6 @@ constexpr const char* kUsage =
 
 constexpr int kRate = 44100;
 constexpr int kParts = 20;
-
-// The monitor recorded with the time each read returned and nothing else.
-class ReadTimeRecorder {
- public:
-  ReadTimeRecorder(const std::string& source, int fragment_ms) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(kRate * fragment_ms / 1000 * 4);
-    int error = 0;
-    stream_ = pa_simple_new(nullptr, "vostrel-probe", PA_STREAM_RECORD, source.c_str(), "monitor",
-                            &spec, nullptr, &attr, &error);
-    if (!stream_) {
-      error_ = pa_strerror(error);
-      return;
-    }
-    samples_.reserve(std::size_t{kRate} * 2 * 90);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~ReadTimeRecorder() {
-    Stop();
-    if (stream_) pa_simple_free(stream_);
-  }
-  bool ok() const { return stream_ != nullptr; }
-  const std::string& error() const { return error_; }
-  const std::vector<std::int16_t>& samples() const { return samples_; }
-
-  void Stop() {
-    if (stop_.exchange(true) || !thread_.joinable()) return;
-    thread_.join();
-    // Frame 0's time by each read is at or after its true time: the lowest
-    // over each stretch of 2 s, joined, follows the server's clock.
-    constexpr double kStretchNs = 2e9;
-    double start = reads_.empty() ? 0 : reads_.front().second, low = 1e300, sum = 0;
-    int count = 0;
-    for (const auto& [frames, ns] : reads_) {
-      if (ns - start >= kStretchNs && count) {
-        envelope_.emplace_back(sum / count, low);
-        start = ns, low = 1e300, sum = 0, count = 0;
-      }
-      low = std::min(low, ns - frames * 1e9 / kRate);
-      sum += ns;
-      ++count;
-    }
-    if (count) envelope_.emplace_back(sum / count, low);
-  }
-
-  // The recorded frame captured at monotonic time `ns`.
-  double FrameAt(double ns) const {
-    if (envelope_.empty()) return 0;
-    auto next = std::lower_bound(envelope_.begin(), envelope_.end(), ns,
-                                 [](const auto& e, double v) { return e.first < v; });
-    double zero = 0;
-    if (next == envelope_.begin()) {
-      zero = next->second;
-    } else if (next == envelope_.end()) {
-      zero = envelope_.back().second;
-    } else {
-      const auto prev = next - 1;
-      zero = prev->second +
-             (ns - prev->first) / (next->first - prev->first) * (next->second - prev->second);
-    }
-    return (ns - zero) * kRate / 1e9;
-  }
-
- private:
-  static constexpr std::size_t kRead = 441;
-  void Run() {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_RR) + 4;
-    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
-    std::vector<std::int16_t> chunk(kRead * 2);
-    while (!stop_) {
-      int error = 0;
-      if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) break;
-      const auto now = static_cast<double>(platform::MonotonicNanos());
-      samples_.insert(samples_.end(), chunk.begin(), chunk.end());
-      reads_.emplace_back(static_cast<double>(samples_.size() / 2), now);
-    }
-  }
-
-  pa_simple* stream_ = nullptr;
-  std::string error_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::vector<std::int16_t> samples_;
-  std::vector<std::pair<double, double>> reads_;     // (frames so far, ns)
-  std::vector<std::pair<double, double>> envelope_;  // (ns, ns of frame 0)
-};
 
 // Where the music lies in a recording: every 50 ms of the recording placed by
 // the peak of its correlation with the music near where the last one was (to a
@@ -313,7 +218,9 @@ int main(int argc, char** argv) {
   const double music_ms = static_cast<double>(music->size() / 2) * 1000.0 / kRate;
 
   const std::string monitor = std::string(sink) + ".monitor";
-  ReadTimeRecorder recording(monitor, static_cast<int>(options.Number("--fragment-ms", 200)));
+  bench::MonitorRecorder recording(monitor, kRate,
+                                   static_cast<int>(options.Number("--fragment-ms", 200)),
+                                   /*server_latency=*/false);
   if (!recording.ok()) {
     std::fprintf(stderr, "cannot record: %s\n", recording.error().c_str());
     return 1;
@@ -375,7 +282,7 @@ int main(int argc, char** argv) {
   const auto back = static_cast<std::uint64_t>(std::max(sink_ms, 0.0) * 1e6);
   for (const Read& r : reads) {
     if (r.position_ms <= 0 || r.position_ms >= music_ms) continue;
-    const auto heard = places.MusicFrameAt(recording.FrameAt(static_cast<double>(r.ns - back)));
+    const auto heard = places.MusicFrameAt(recording.FrameAt(r.ns - back));
     if (table) {
       std::fprintf(table, "%.4f %.3f %.3f\n", static_cast<double>(r.ns - reads.front().ns) / 1e9,
                    r.position_ms, heard ? *heard * 1000.0 / kRate : NAN);
