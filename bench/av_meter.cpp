@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -303,16 +304,27 @@ std::optional<Observation> Observe(Args& args, const std::vector<std::int16_t>& 
   }
   // The recorder must not change how the program's sound is played. PipeWire
   // runs its whole graph in quanta as small as the smallest fragment a client
-  // asks for: there the recorder asks for 200 ms, as if the program were alone,
-  // and dates its frames by when the reads return (the earliest of them: a
-  // frame is never read before it is captured). PulseAudio's null sink renders
-  // ahead by as much as its clients allow (some 110 ms beside the program's
-  // 500 ms stream, moving in steps): there the recorder asks for 10 ms, which
-  // keeps the sink's blocks small and steady, and takes the server's own
-  // account of when each read's frames were captured.
+  // asks for: there PipeWire's own recorder takes the monitor natively (2.9 ms
+  // sooner than through its PulseAudio service) in 200 ms pieces, as if the
+  // program were alone, dated by when the reads arrive (the earliest of them:
+  // a frame is never read before it is captured). PulseAudio's null sink
+  // renders ahead by as much as its clients allow (some 110 ms beside the
+  // program's 500 ms stream, moving in steps): there the recorder asks for
+  // 10 ms, which keeps the sink's blocks small and steady, and takes the
+  // server's own account of when each read's frames were captured.
   const bool pipewire = ServerIsPipeWire();
-  bench::MonitorRecorder recorder(std::string(sink) + ".monitor", kRate, pipewire ? 200 : 10,
-                                  /*server_latency=*/!pipewire);
+  std::unique_ptr<bench::MonitorRecorder> recording;
+  if (pipewire) {
+    recording = std::make_unique<bench::MonitorRecorder>(
+        std::vector<std::string>{"pw-record", "--target", sink, "-P", "stream.capture.sink=true",
+                                 "--latency", "200ms", "--rate", std::to_string(kRate),
+                                 "--channels", "2", "--format", "s16", "-"},
+        kRate);
+  } else {
+    recording = std::make_unique<bench::MonitorRecorder>(std::string(sink) + ".monitor", kRate, 10,
+                                                         /*server_latency=*/true);
+  }
+  bench::MonitorRecorder& recorder = *recording;
   if (!recorder.ok()) {
     std::printf("av_meter: cannot record: %s\n", recorder.error().c_str());
     return std::nullopt;
@@ -337,8 +349,8 @@ std::optional<Observation> Observe(Args& args, const std::vector<std::int16_t>& 
   recorder.Stop();
   sink_latency.Stop();
   const double sink_ms = sink_latency.MedianMs();
-  std::printf("recorded in %s fragments, dated %s\n", pipewire ? "200 ms" : "10 ms",
-              pipewire ? "by the reads" : "by the server's account");
+  std::printf("recorded %s\n", pipewire ? "by pw-record in 200 ms pieces, dated by the reads"
+                                        : "in 10 ms fragments, dated by the server's account");
   std::printf("%s exited with %d; %zu pictures seen in %llu grabs, one every %.2f ms\n",
               args.program[0], status, watcher.seen().size(),
               static_cast<unsigned long long>(watcher.grabs()), watcher.mean_grab_interval_ms());

@@ -3,6 +3,9 @@
 #include <pthread.h>
 #include <pulse/error.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +48,36 @@ MonitorRecorder::MonitorRecorder(const std::string& source, int rate, int fragme
   thread_ = std::thread([this] { Run(); });
 }
 
+MonitorRecorder::MonitorRecorder(const std::vector<std::string>& argv, int rate)
+    : rate_(rate), server_latency_(false) {
+  int ends[2];
+  if (argv.empty() || pipe(ends) != 0) {
+    error_ = "cannot start a recorder";
+    return;
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    error_ = "cannot start " + argv[0];
+    return;
+  }
+  child_ = pid;
+  pipe_ = ends[0];
+  samples_.reserve(static_cast<std::size_t>(rate) * 2 * 120);
+  thread_ = std::thread([this] { Run(); });
+}
+
 MonitorRecorder::~MonitorRecorder() {
   Stop();
   if (stream_) pa_simple_free(stream_);
@@ -61,10 +94,30 @@ void MonitorRecorder::Run() {
   double latency_sum = 0;
   while (!stop_) {
     int error = 0;
-    if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) break;
+    std::size_t got = chunk.size() * 2;
+    if (pipe_ >= 0) {
+      // What the pipe has now, up to a chunk: its arrival is what dates it.
+      const ssize_t n = read(pipe_, chunk.data(), chunk.size() * 2);
+      if (n <= 0) break;
+      got = static_cast<std::size_t>(n);
+      if (samples_.empty() && pending_.empty() && got >= 4 &&
+          std::memcmp(chunk.data(), "RIFF", 4) == 0) {
+        got = 0;  // a WAV header, not sound (its 44 bytes)
+      }
+    } else if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) {
+      break;
+    }
     const std::uint64_t now = platform::MonotonicNanos();
-    const pa_usec_t latency = server_latency_ ? pa_simple_get_latency(stream_, &error) : 0;
-    samples_.insert(samples_.end(), chunk.begin(), chunk.end());
+    const pa_usec_t latency =
+        server_latency_ && stream_ ? pa_simple_get_latency(stream_, &error) : 0;
+    // Whole frames only; a part frame waits for the rest.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(chunk.data());
+    pending_.insert(pending_.end(), bytes, bytes + got);
+    const std::size_t whole = pending_.size() / 4 * 4;
+    const std::size_t first = samples_.size();
+    samples_.resize(first + whole / 2);
+    std::memcpy(&samples_[first], pending_.data(), whole);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(whole));
     // The last frame read was captured `latency` before now.
     reads_.emplace_back(static_cast<double>(samples_.size() / 2),
                         static_cast<double>(now) - static_cast<double>(latency) * 1000.0);
@@ -75,7 +128,17 @@ void MonitorRecorder::Run() {
 
 void MonitorRecorder::Stop() {
   if (stop_.exchange(true) || !thread_.joinable()) return;
+  if (child_ > 0) {
+    // The recorder ends, its pipe closes, and the reading thread sees the end.
+    kill(child_, SIGTERM);
+    waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
   thread_.join();
+  if (pipe_ >= 0) {
+    close(pipe_);
+    pipe_ = -1;
+  }
   // Each read says when its last frame was captured at the latest; a read that
   // came late (a busy machine, the monitor's blocks) says it later. So frame 0's
   // time, taken from each read at the nominal rate, has an early envelope that
@@ -126,12 +189,41 @@ void MonitorRecorder::Stop() {
     }
     if (!kept.empty()) envelope_ = std::move(kept);
   }
+  if (!server_latency_) SmoothEnvelope();
   std::vector<double> behind;
   for (const auto& [frame, t] : reads_) {
     behind.push_back(std::abs(FrameAt(static_cast<std::uint64_t>(t)) - frame) / rate_ * 1000.0);
   }
   std::sort(behind.begin(), behind.end());
   residual_ms_ = behind[static_cast<std::size_t>(0.95 * (behind.size() - 1))];
+}
+
+// Dated by the reads, each stretch's earliest read still came some time after
+// its frame was captured: a little or a quantum's worth, by where the
+// server's cycle fell against the fragments, which moves from one stretch to
+// the next (+-4 ms over a show on PipeWire). The capture line is straight
+// over far longer (the server's clock drifts steadily) and lies at or below
+// every stretch: within 10 s either side of each stretch it is taken as the
+// line of the stretches' slope through the lowest of them.
+void MonitorRecorder::SmoothEnvelope() {
+  constexpr double kReachNs = 10e9;
+  std::vector<std::pair<double, double>> smooth;
+  for (const auto& [t_i, z_i] : envelope_) {
+    double n = 0, st = 0, sz = 0, stt = 0, stz = 0;
+    for (const auto& [t, z] : envelope_) {
+      if (std::abs(t - t_i) > kReachNs) continue;
+      const double u = (t - t_i) / 1e9;
+      n += 1, st += u, sz += z, stt += u * u, stz += u * z;
+    }
+    const double denominator = n * stt - st * st;
+    const double slope = n >= 3 && denominator > 0 ? (n * stz - st * sz) / denominator : 0;
+    double low = z_i;
+    for (const auto& [t, z] : envelope_) {
+      if (std::abs(t - t_i) <= kReachNs) low = std::min(low, z - slope * (t - t_i) / 1e9);
+    }
+    smooth.emplace_back(t_i, low);
+  }
+  envelope_ = std::move(smooth);
 }
 
 double MonitorRecorder::FrameAt(std::uint64_t ns) const {

@@ -27,11 +27,16 @@ class MonitorRecorder {
   // server's figure for a stream with large fragments counts the fragment).
   MonitorRecorder(const std::string& source, int rate, int fragment_ms = 10,
                   bool server_latency = true);
+  // Records what `argv` (a recording program) writes to its standard output:
+  // 16-bit stereo at `rate`, raw, dated by the reads. PipeWire's own recorder
+  // (pw-record) takes the monitor natively, 2.9 ms sooner than its PulseAudio
+  // service hands the same sound to a libpulse client.
+  MonitorRecorder(const std::vector<std::string>& argv, int rate);
   ~MonitorRecorder();
   MonitorRecorder(const MonitorRecorder&) = delete;
   MonitorRecorder& operator=(const MonitorRecorder&) = delete;
 
-  bool ok() const { return stream_ != nullptr; }
+  bool ok() const { return stream_ != nullptr || pipe_ >= 0; }
   std::string error() const { return error_; }
   void Stop();
   // After Stop: what was recorded, 16-bit stereo.
@@ -62,14 +67,18 @@ class MonitorRecorder {
   static constexpr std::size_t kChunk = 441;  // 10 ms
   void Run();
   void MatchByCorrelation(const std::vector<std::int16_t>& music);
+  void SmoothEnvelope();
 
   int rate_;
   bool server_latency_;
   pa_simple* stream_ = nullptr;
+  int pipe_ = -1;   // the recording program's output
+  int child_ = -1;  // its process
   std::string error_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::vector<std::int16_t> samples_;
+  std::vector<std::uint8_t> pending_;                // bytes of a frame not yet whole
   std::vector<std::pair<double, double>> reads_;     // (frames so far, capture time in ns)
   double slope_ = 0;                                 // frames a nanosecond, nominal
   std::vector<std::pair<double, double>> envelope_;  // (ns, ns of frame 0) per stretch

@@ -239,10 +239,15 @@ std::optional<double> PulseAudio::HeardFromTiming(std::uint64_t now) {
     const std::int64_t age_ns =
         (pa_timeval_cmp(&wall, &timing->timestamp) >= 0 ? age_us : -age_us) * 1000;
     const double rate = mixer_.rate();
-    clock_.Report(static_cast<std::uint64_t>(static_cast<std::int64_t>(now) - age_ns),
-                  static_cast<double>(timing->read_index) / kBytesPerFrame -
-                      static_cast<double>(timing->sink_usec) * rate / 1e6,
-                  timing->playing != 0);
+    const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(now) - age_ns);
+    const double frame = static_cast<double>(timing->read_index) / kBytesPerFrame -
+                         static_cast<double>(timing->sink_usec) * rate / 1e6;
+    clock_.Report(at, frame, timing->playing != 0);
+    if (trace_) {
+      std::fprintf(stderr, "audio report: at %llu ns, frame %.1f, sink %llu us, playing %d\n",
+                   static_cast<unsigned long long>(at), frame,
+                   static_cast<unsigned long long>(timing->sink_usec), timing->playing);
+    }
   }
   if (report_update_ && pa_operation_get_state(report_update_) != PA_OPERATION_RUNNING) {
     pa_operation_unref(report_update_);

@@ -10,23 +10,22 @@
 #
 # The lag must be flat and near the sound: every twentieth of the show the
 # meter could read within max_slice ms, the twentieths within max_swing ms of
-# each other, the whole show within max_mean ms. A picture that follows a clock of its
-# own drifts from the sound and back: PipeWire's reports taken one at a time
-# made a sawtooth from 42 ms ahead to 15 ms (twentieths 27 ms apart). A
-# healthy program on a busy machine keeps its twentieths within 10 ms of
-# each other. The bounds are wider than the figures docs/performance.md
-# holds the program to, so that a loaded machine never fails a healthy run;
-# one more run is made when the first is outside: a program that is off is off
-# in both.
+# each other, the whole show within max_mean ms. A picture that follows a
+# clock of its own drifts from the sound and back: PipeWire's reports taken
+# one at a time made a sawtooth from 42 ms ahead to 15 ms (twentieths 27 ms
+# apart). A healthy program keeps its twentieths within 2 ms of each other.
+# The bounds are wider than the figures docs/performance.md holds the program
+# to, so that a loaded machine never fails a healthy run; one more run is made
+# when the first is outside: a program that is off is off in both.
 set -euo pipefail
 meter=$1
 program=$2
 preload=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
-max_slice=20
-max_swing=16
-max_mean=12
+max_slice=12
+max_swing=10
+max_mean=8
 min_slices=12
 
 for run in 1 2; do
