@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace platform {
@@ -49,6 +50,9 @@ struct Case {
   Server server;
   double report_every_s;  // 0: as the output asks for them
 };
+
+// A case prints as its name, not as its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ServerClockFollows : public ::testing::TestWithParam<Case> {};
 
