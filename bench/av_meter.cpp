@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -66,55 +67,56 @@ constexpr int kSlices = 20;
 // A twentieth of the show with fewer readings than this is not judged.
 constexpr std::size_t kMinPerSlice = 30;
 
-const char kUsage[] =
-    "usage: av_meter [--start CMD] [--rect X,Y,W,H] [--limit S] [--frames FILE] [--save FILE]"
-    " [--label TEXT] -- PROGRAM [ARG]...\n"
-    "       av_meter --load FILE [--frames FILE] [--label TEXT]\n";
-
 struct Args {
   std::string start, frames, save, load, label = "program";
   bench::ScreenRect rect;
   double limit_s = 150;
-  std::vector<char*> program;
+  std::vector<std::string> command;
+  std::vector<char*> program;  // `command` for execvp
 };
-
-[[noreturn]] void Refuse(const char* why) {
-  std::fprintf(stderr, "av_meter: %s\n%s", why, kUsage);
-  std::exit(2);
-}
 
 Args Parse(int argc, char** argv) {
   Args args;
-  int i = 1;
-  for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) Refuse("an option without its value");
-    const char* value = argv[++i];
-    if (name == "--start") {
-      args.start = value;
-    } else if (name == "--load") {
-      args.load = value;
-    } else if (name == "--frames") {
-      args.frames = value;
-    } else if (name == "--save") {
-      args.save = value;
-    } else if (name == "--label") {
-      args.label = value;
-    } else if (name == "--limit") {
-      args.limit_s = std::atof(value);
-      if (args.limit_s <= 0) Refuse("--limit: seconds");
-    } else if (name == "--rect") {
-      bench::ScreenRect& r = args.rect;
-      if (std::sscanf(value, "%d,%d,%d,%d", &r.x, &r.y, &r.width, &r.height) != 4 ||
-          r.width < kCell || r.height < kCell) {
-        Refuse("--rect: X,Y,W,H");
-      }
-    } else {
-      Refuse(("unknown option " + name).c_str());
-    }
+  CLI::App app(
+      "The picture against the sound from outside the program: runs PROGRAM, watches the\n"
+      "X screen and records the sound server's sink monitor, then prints how far the\n"
+      "picture is behind the music heard, for each twentieth of the show.\n"
+      "  av_meter [OPTIONS] -- PROGRAM [ARG]...\n"
+      "  av_meter --load FILE [--frames FILE] [--label TEXT]",
+      "av_meter");
+  app.add_option("--start", args.start, "shell command that starts the show once PROGRAM runs");
+  std::string rect;
+  app.add_option("--rect", rect, "the screen's rectangle that shows the show (default: all)")
+      ->check(CLI::Validator(
+          [&](const std::string& text) -> std::string {
+            bench::ScreenRect& r = args.rect;
+            return std::sscanf(text.c_str(), "%d,%d,%d,%d", &r.x, &r.y, &r.width, &r.height) == 4 &&
+                           r.width >= kCell && r.height >= kCell
+                       ? ""
+                       : "X,Y,W,H";
+          },
+          "X,Y,W,H"));
+  app.add_option("--limit", args.limit_s, "seconds PROGRAM may run (default 150)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--frames", args.frames, "write every picture's reading to FILE");
+  app.add_option("--save", args.save, "keep what was seen and heard in FILE");
+  auto* load = app.add_option("--load", args.load, "read what --save kept, without a display");
+  app.add_option("--label", args.label, "the summary line's first word");
+  auto* command = app.add_option("command", args.command, "PROGRAM [ARG]... after --");
+  load->excludes(command);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    std::exit(app.exit(done));
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "av_meter: %s (see --help)\n", error.what());
+    std::exit(2);
   }
-  for (++i; i < argc; ++i) args.program.push_back(argv[i]);
-  if (args.program.empty() == args.load.empty()) Refuse("a program to run, or --load");
+  if (args.command.empty() == args.load.empty()) {
+    std::fprintf(stderr, "av_meter: a program to run, or --load (see --help)\n");
+    std::exit(2);
+  }
+  for (auto& word : args.command) args.program.push_back(word.data());
   args.program.push_back(nullptr);
   return args;
 }
@@ -150,7 +152,7 @@ int WaitFor(pid_t pid, double limit_s) {
 }
 
 struct Lag {
-  double heard_ms, clock_ms, appeared_s, uncertainty_ms, contrast, distinct;
+  double heard_ms, clock_ms, appeared_s, uncertainty_ms, distinct;
   double lag() const { return heard_ms - clock_ms; }
 };
 
@@ -382,14 +384,13 @@ std::optional<Observation> Observe(Args& args, const std::vector<std::int16_t>& 
 void Judge(const Observation& o, const Args& args, double music_ms) {
   std::vector<const bench::CellPicture*> pictures;
   for (const auto& p : o.pictures) pictures.push_back(&p);
-  const int width = o.width / kCell * kCell, height = o.height / kCell * kCell;
   ShowCapture show(o.width, o.height);
   bench::ShowMatcher matcher(
       [&](double clock_ms) {
         show.Frame(clock_ms, true);
         const auto rgb = show.Pixels();
-        return bench::ReduceRgb(rgb.data(), width, height, static_cast<std::size_t>(o.width) * 3,
-                                kCell);
+        return bench::Reduce(rgb.data(), o.width, o.height, static_cast<std::size_t>(o.width) * 3,
+                             3, kCell);
       },
       kStepMs, kReachMs);
   const double read_from = bench::NowMs();
@@ -406,7 +407,7 @@ void Judge(const Observation& o, const Args& args, double music_ms) {
       continue;
     }
     read.push_back({*o.heard_ms[i], readings[i]->clock_ms, (o.appeared_ns[i] - first_ns) / 1e9,
-                    o.within_ns[i] / 1e6, readings[i]->contrast, readings[i]->distinct});
+                    o.within_ns[i] / 1e6, readings[i]->distinct});
   }
   // Where a drawing jumps to a random place on every frame the best match is
   // as random, and the readings scatter over the whole search; the program's
@@ -430,10 +431,10 @@ void Judge(const Observation& o, const Args& args, double music_ms) {
   }
   if (!args.frames.empty()) {
     if (std::FILE* f = std::fopen(args.frames.c_str(), "w")) {
-      std::fprintf(f, "# seconds heard_ms clock_ms lag_ms appeared_within_ms contrast distinct\n");
+      std::fprintf(f, "# seconds heard_ms clock_ms lag_ms appeared_within_ms distinct\n");
       for (const Lag& l : lags) {
-        std::fprintf(f, "%.4f %.2f %.2f %+.2f %.2f %.3f %.3f\n", l.appeared_s, l.heard_ms,
-                     l.clock_ms, l.lag(), l.uncertainty_ms, l.contrast, l.distinct);
+        std::fprintf(f, "%.4f %.2f %.2f %+.2f %.2f %.3f\n", l.appeared_s, l.heard_ms, l.clock_ms,
+                     l.lag(), l.uncertainty_ms, l.distinct);
       }
       std::fclose(f);
     }

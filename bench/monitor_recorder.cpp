@@ -100,10 +100,6 @@ void MonitorRecorder::Run() {
       const ssize_t n = read(pipe_, chunk.data(), chunk.size() * 2);
       if (n <= 0) break;
       got = static_cast<std::size_t>(n);
-      if (samples_.empty() && pending_.empty() && got >= 4 &&
-          std::memcmp(chunk.data(), "RIFF", 4) == 0) {
-        got = 0;  // a WAV header, not sound (its 44 bytes)
-      }
     } else if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) {
       break;
     }

@@ -142,19 +142,7 @@ void ScreenWatcher::Run() {
       seen.previous_begin_ns = have_last ? previous_begin : begin;
       seen.grab_begin_ns = begin;
       seen.grab_end_ns = end;
-      // BGRX to the RGB rows ReduceRgb takes, one row at a time.
-      CellPicture& picture = seen.picture;
-      picture.cells_x = rect_.width / cell_;
-      picture.cells_y = rect_.height / cell_;
-      picture.sums.assign(static_cast<std::size_t>(picture.cells_x) * picture.cells_y, 0);
-      for (int y = 0; y < picture.cells_y * cell_; ++y) {
-        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
-        std::uint16_t* sums = &picture.sums[static_cast<std::size_t>(y / cell_) * picture.cells_x];
-        for (int x = 0; x < picture.cells_x * cell_; ++x) {
-          sums[x / cell_] +=
-              static_cast<std::uint16_t>(row[x * 4] + row[x * 4 + 1] + row[x * 4 + 2]);
-        }
-      }
+      seen.picture = Reduce(pixels, rect_.width, rect_.height, stride, 4, cell_);
       seen_.push_back(std::move(seen));
       std::memcpy(last.data(), pixels, bytes);
       have_last = true;

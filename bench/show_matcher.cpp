@@ -7,9 +7,6 @@
 namespace bench {
 namespace {
 
-// The contrast is taken this far either side of the best match: far enough
-// that any drawing in motion has moved by a cell or changed its fade.
-constexpr double kContrastMs = 20;
 // A white line a pixel wide across an 8-pixel cell, in its sum of red, green
 // and blue.
 constexpr std::int32_t kLineInCell = 8 * 3 * 255;
@@ -20,17 +17,18 @@ constexpr std::size_t kCoarse = 4;
 
 }  // namespace
 
-CellPicture ReduceRgb(const std::uint8_t* rgb, int width, int height, std::size_t stride,
-                      int cell) {
+CellPicture Reduce(const std::uint8_t* pixels, int width, int height, std::size_t stride,
+                   int pixel_bytes, int cell) {
   CellPicture out;
   out.cells_x = width / cell;
   out.cells_y = height / cell;
   out.sums.assign(static_cast<std::size_t>(out.cells_x) * out.cells_y, 0);
   for (int y = 0; y < out.cells_y * cell; ++y) {
-    const std::uint8_t* row = rgb + static_cast<std::size_t>(y) * stride;
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
     std::uint16_t* sums = &out.sums[static_cast<std::size_t>(y / cell) * out.cells_x];
     for (int x = 0; x < out.cells_x * cell; ++x) {
-      sums[x / cell] += static_cast<std::uint16_t>(row[x * 3] + row[x * 3 + 1] + row[x * 3 + 2]);
+      const std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * pixel_bytes;
+      sums[x / cell] += static_cast<std::uint16_t>(pixel[0] + pixel[1] + pixel[2]);
     }
   }
   return out;
@@ -107,11 +105,6 @@ std::vector<std::optional<ClockReading>> ShowMatcher::Read(
       const double curve = l - 2 * m + r;
       if (curve > 0) clock += step_ms_ * std::clamp((l - r) / (2 * curve), -0.5, 0.5);
     }
-    const auto away = static_cast<std::size_t>(std::lround(kContrastMs / step_ms_));
-    double around = 0;
-    int n = 0;
-    if (best >= away) around += at(best - away), ++n;
-    if (best + away < count) around += at(best + away), ++n;
     // The best match elsewhere: a picture that matches about as well at another
     // clock (a drawing shaken at random, one that stands still) says nothing.
     double elsewhere = -1;
@@ -122,7 +115,6 @@ std::vector<std::optional<ClockReading>> ShowMatcher::Read(
     ClockReading reading;
     reading.clock_ms = clock;
     reading.distinct = elsewhere < 0 ? 0 : (elsewhere - at(best)) / (at(best) + 1.0);
-    reading.contrast = n ? (around / n - at(best)) / (at(best) + 1.0) : 0;
     out[i] = reading;
   }
   return out;

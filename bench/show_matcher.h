@@ -21,13 +21,15 @@ struct CellPicture {
   std::vector<std::uint16_t> sums;
   bool operator==(const CellPicture&) const = default;
 };
-// Reduces RGB rows from the top (3 bytes a pixel, `stride` bytes a row) the same
-// way, so that a picture rendered offline compares with one seen on the screen.
-CellPicture ReduceRgb(const std::uint8_t* rgb, int width, int height, std::size_t stride, int cell);
+// Reduces rows from the top, `stride` bytes a row, `pixel_bytes` a pixel whose
+// first three are its colours in any order (RGB as read back, BGRX as an X
+// screen holds it): the same reduction for a picture rendered offline and one
+// seen on the screen. Cells of up to 9 pixels a side fit the sums.
+CellPicture Reduce(const std::uint8_t* pixels, int width, int height, std::size_t stride,
+                   int pixel_bytes, int cell);
 
 struct ClockReading {
   double clock_ms = 0;  // the show's clock the picture shows
-  double contrast = 0;  // how much worse the renders 20 ms away match, relative
   double distinct = 0;  // how much worse the best match 12 ms or more away, relative
 };
 

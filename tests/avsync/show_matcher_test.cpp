@@ -4,7 +4,6 @@
 #include "bench/show_matcher.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,7 @@ constexpr int kWidth = 1024, kHeight = 768, kCell = 8;
 
 bench::CellPicture Reduce(const ShowCapture& show) {
   const auto rgb = show.Pixels();
-  return bench::ReduceRgb(rgb.data(), kWidth, kHeight, static_cast<std::size_t>(kWidth) * 3, kCell);
+  return bench::Reduce(rgb.data(), kWidth, kHeight, static_cast<std::size_t>(kWidth) * 3, 3, kCell);
 }
 
 std::uint32_t counter = 0;
@@ -114,6 +113,32 @@ TEST(ShowMatcher, ReadsTheClockAPictureWasDrawnAt) {
     EXPECT_GE(read, in_stretch * 3 / 4) << s.what;
     EXPECT_LE(worst, 1.5) << s.what;
   }
+}
+
+// A picture read back by GL (RGB rows) and the same seen on an X screen (BGRX
+// rows, each with padding) reduce alike; a partial cell at the edge is left out.
+TEST(ShowMatcher, ReducesRgbAndAScreensBgrxAlike) {
+  constexpr int kW = 17, kH = 8, kC = 4;  // four whole cells a row, a column left over
+  std::vector<std::uint8_t> rgb(kW * kH * 3), bgrx((kW * 4 + 12) * kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const auto r = static_cast<std::uint8_t>(x * 13 + y), g = static_cast<std::uint8_t>(y * 29),
+                 b = static_cast<std::uint8_t>(x == 16 ? 255 : 7);
+      std::uint8_t* p = &rgb[(y * kW + x) * 3];
+      p[0] = r, p[1] = g, p[2] = b;
+      std::uint8_t* q = &bgrx[y * (kW * 4 + 12) + x * 4];
+      q[0] = b, q[1] = g, q[2] = r, q[3] = 0xEE;
+    }
+  }
+  const auto a = bench::Reduce(rgb.data(), kW, kH, kW * 3, 3, kC);
+  const auto b = bench::Reduce(bgrx.data(), kW, kH, kW * 4 + 12, 4, kC);
+  EXPECT_EQ(a, b);
+  ASSERT_EQ(a.sums.size(), 4u * 2u);
+  int first = 0;
+  for (int y = 0; y < kC; ++y) {
+    for (int x = 0; x < kC; ++x) first += (x * 13 + y) + y * 29 + 7;
+  }
+  EXPECT_EQ(a.sums[0], first);
 }
 
 TEST(ShowMatcher, ACellCountsNoMoreThanALineMissing) {
