@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,13 +12,20 @@
 
 #include "platform/resources.h"
 
-// Windows has neither flag's need: its handles are not inherited unless asked,
-// but without O_BINARY it would read the file as text.
+// Windows has none of these flags' needs: its handles are not inherited unless
+// asked, it has no pipes or terminals to open by name, but without O_BINARY it
+// would read the file as text.
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
 #ifndef O_BINARY
 #define O_BINARY 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
 #endif
 
 namespace {
@@ -29,36 +37,64 @@ constexpr std::uint32_t kFirstMarker = 0xFFFFFFF0u;
 
 bool IsMarker(std::int32_t v) { return v == kFrameEnd || v == kStrokeEnd; }
 
-[[noreturn]] void ThrowCannotOpen(const char* Name, int error) {
+[[noreturn]] void ThrowCannotOpen(const char* Name, const std::string& reason) {
   std::error_code ignored;
   const std::string full = std::filesystem::absolute(Name, ignored).string();
-  throw FileOpenError("Cannot open file \"" + full + "\". " + std::strerror(error));
+  throw FileOpenError("Cannot open file \"" + full + "\". " + reason);
+}
+[[noreturn]] void ThrowCannotOpen(const char* Name, int error) {
+  ThrowCannotOpen(Name, std::strerror(error));
 }
 
-// The whole file, read straight into the buffer the animation keeps.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The whole file, read straight into the buffer the animation keeps. Only a
+// regular file of at most MaxFileBytes is read: a device or a pipe is refused
+// before a byte is read, and a file that grows while read stops one byte past
+// the limit, so neither /dev/zero nor a runaway writer can fill the memory.
 std::vector<std::uint8_t> ReadWholeFile(const char* Name) {
-  const int fd = ::open(Name, O_RDONLY | O_CLOEXEC | O_BINARY);
+  // O_NONBLOCK: opening a pipe without a writer would wait for one. The checks
+  // follow the open, on what was opened.
+  const int fd = ::open(Name, O_RDONLY | O_CLOEXEC | O_BINARY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) ThrowCannotOpen(Name, errno);
+  const Descriptor file(fd);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    ThrowCannotOpen(Name, error);
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
+  if (::fstat(fd, &info) != 0) ThrowCannotOpen(Name, errno);
+  if (S_ISDIR(info.st_mode)) ThrowCannotOpen(Name, EISDIR);
+  if (!S_ISREG(info.st_mode)) ThrowCannotOpen(Name, "Not a regular file");
+  constexpr auto most = static_cast<std::uint64_t>(PunktRitaAni::MaxFileBytes);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > most) ThrowCannotOpen(Name, EFBIG);
+
+  // Sized by fstat with a byte to spare, so that the read which finds the end
+  // needs no larger buffer.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
+  std::size_t have = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (have == bytes.size()) {
+      if (have > most) ThrowCannotOpen(Name, EFBIG);
+      bytes.resize(static_cast<std::size_t>(
+          std::min<std::uint64_t>(most + 1, std::max<std::uint64_t>(2 * have, have + 65536))));
+    }
+    const auto got = ::read(fd, bytes.data() + have, static_cast<unsigned>(std::min<std::size_t>(
+                                                          bytes.size() - have, 1u << 30)));
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      ThrowCannotOpen(Name, error);
+      ThrowCannotOpen(Name, errno);
     }
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    have += static_cast<std::size_t>(got);
   }
-  ::close(fd);
+  bytes.resize(have);
   return bytes;
 }
 

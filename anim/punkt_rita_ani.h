@@ -40,8 +40,13 @@ class PunktRitaAni {
     double Countdown = 0.0;                          // ms until every frame goes stale
   };
 
+  // Every offset in the format, from the header's first frame to the index of
+  // frame starts, is a signed 32-bit value: no larger file can be read whole.
+  static constexpr std::int64_t MaxFileBytes = 0x7FFFFFFF;
+
   // Name is a "DATA" resource of this executable (FromResource true) or a file
-  // path. Throws platform::ResourceError, FileOpenError or StreamReadError.
+  // path: a regular file of at most MaxFileBytes, else FileOpenError. Throws
+  // platform::ResourceError, FileOpenError or StreamReadError.
   PunktRitaAni(const char* Name, bool FromResource);
   // The same animation from bytes in memory (copied once), for tools and tests.
   static PunktRitaAni FromBytes(std::span<const std::uint8_t> bytes);

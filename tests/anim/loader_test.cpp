@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "anim/punkt_rita_ani.h"
@@ -122,14 +125,32 @@ TEST(Loader, LoadsAFile) {
   EXPECT_THROW(PunktRitaAni(truncated.c_str(), false), StreamReadError);
 }
 
+// A name that is not an animation's file is refused before it is read, with
+// the full path and the reason: a device or a pipe would never end (or never
+// start), and a file past the format's 32-bit offsets could not be read whole.
 TEST(Loader, FileThatCannotBeOpenedNamesTheFullPathAndTheReason) {
   const auto here = std::filesystem::current_path();
+  struct Scratch {
+    std::filesystem::path path;
+    ~Scratch() { std::filesystem::remove_all(path); }
+  } scratch;
+  char scratchTemplate[] = "/tmp/vostrel-loader-XXXXXX";
+  ASSERT_NE(::mkdtemp(scratchTemplate), nullptr);
+  scratch.path = scratchTemplate;
+  const std::string fifo = scratch.path / "pipe", huge = scratch.path / "huge";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it would wait
+  // One byte past the limit, sparse: it takes no disk, and a reader that read
+  // it would take 2 GB of memory.
+  std::ofstream(huge, std::ios::binary).close();
+  std::filesystem::resize_file(huge, std::uintmax_t(PunktRitaAni::MaxFileBytes) + 1);
   const struct {
-    std::string name, fullName;
-    int error;
+    std::string name, fullName, reason;
   } cases[] = {
-      {"no/such/ANIMS_FILE", (here / "no/such/ANIMS_FILE").string(), ENOENT},
-      {ANIM_FIXTURE_DIR, ANIM_FIXTURE_DIR, EISDIR},
+      {"no/such/ANIMS_FILE", (here / "no/such/ANIMS_FILE").string(), std::strerror(ENOENT)},
+      {ANIM_FIXTURE_DIR, ANIM_FIXTURE_DIR, std::strerror(EISDIR)},
+      {"/dev/zero", "/dev/zero", "Not a regular file"},
+      {fifo, fifo, "Not a regular file"},
+      {huge, huge, std::strerror(EFBIG)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,8 +158,7 @@ TEST(Loader, FileThatCannotBeOpenedNamesTheFullPathAndTheReason) {
       PunktRitaAni(c.name.c_str(), false);
       ADD_FAILURE() << "loaded";
     } catch (const FileOpenError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "Cannot open file \"" + c.fullName + "\". " + std::strerror(c.error));
+      EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + c.fullName + "\". " + c.reason);
     }
   }
 }
