@@ -85,8 +85,8 @@ std::vector<std::uint8_t> ReadWholeFile(const char* Name) {
       bytes.resize(static_cast<std::size_t>(
           std::min<std::uint64_t>(most + 1, std::max<std::uint64_t>(2 * have, have + 65536))));
     }
-    const auto got = ::read(fd, bytes.data() + have, static_cast<unsigned>(std::min<std::size_t>(
-                                                          bytes.size() - have, 1u << 30)));
+    const auto want = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
+    const auto got = ::read(fd, bytes.data() + have, want);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
