@@ -12,14 +12,11 @@
 #include "platform/dialog_display.h"
 #include "platform/window_system.h"
 #include "setup/demo_setup_dia.h"
+#include "setup/dialog_model.h"
 
 TBrasmoDemoSetup* BrasmoDemoSetup = nullptr;
 
 namespace {
-
-// The blanks are part of the title line: three and three around the first
-// dash, four and three around the second.
-constexpr const char* kCaption = "Vostrel   -   By Brasmo    -   Presmund 3 - 2006";
 
 // Once the dialog has closed, the toolkit's loop runs only inside a message box.
 // The exit code a quit signal then ends the program with; -1 during the dialog.
@@ -41,12 +38,9 @@ void OnQuitSignal(int fd, void*) {
 
 void RunDialog() {
   BrasmoDemoSetup = new TBrasmoDemoSetup();  // owned by the process, like the toolkit's main form
-  BrasmoDemoSetup->copy_label(kCaption);
+  BrasmoDemoSetup->copy_label(setup::kCaption);
   DemoSettings& settings = BrasmoDemoSetup->Settings;
-  settings.Width = 1024;
-  settings.Height = 768;
-  settings.BitsPerPixel = 32;
-  settings.Refresh = 60;
+  settings = setup::PresetSettings();
 
   if (QuitSignalled()) return;  // a signal before the dialog: leave as cancelled
   if (!platform::OpenDialogDisplay()) throw platform::NoDialogDisplay();

@@ -9,23 +9,16 @@
 #include "platform/resources.h"
 #include "platform/window_system.h"
 #include "setup/demo_setup_dia_win32.h"
+#include "setup/dialog_model.h"
 
 TBrasmoDemoSetup* BrasmoDemoSetup = nullptr;
 
 namespace {
 
-// The blanks are part of the title line: three and three around the first
-// dash, four and three around the second.
-constexpr const char* kCaption = "Vostrel   -   By Brasmo    -   Presmund 3 - 2006";
-
 void RunDialog() {
   BrasmoDemoSetup = new TBrasmoDemoSetup();  // owned by the process, like the toolkit's main form
-  BrasmoDemoSetup->SetCaption(kCaption);
-  DemoSettings& settings = BrasmoDemoSetup->Settings;
-  settings.Width = 1024;
-  settings.Height = 768;
-  settings.BitsPerPixel = 32;
-  settings.Refresh = 60;
+  BrasmoDemoSetup->SetCaption(setup::kCaption);
+  BrasmoDemoSetup->Settings = setup::PresetSettings();
   if (QuitSignalled()) return;  // Ctrl+C before the dialog: leave as cancelled
   BrasmoDemoSetup->Run();
 }

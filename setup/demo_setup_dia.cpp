@@ -3,8 +3,11 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <utility>
+
 #include "platform/resources.h"
 #include "setup/dialog_font.h"
+#include "setup/dialog_model.h"
 #include "setup/dialog_x11_frame.h"
 #include "setup/display_mode_catalogue.h"
 
@@ -28,13 +31,15 @@ class StaticText : public Fl_Box {
     draw_box();
     fl_font(labelfont(), labelsize());
     fl_color(labelcolor());
-    fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP, nullptr, 0);
+    fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP, nullptr,
+            0);
   }
 };
 
-Fl_Box* MakeLabel(int x, int y, int w, int h, const char* text, bool opaque) {
-  auto* label = new StaticText(x, y, w, h, text);
-  label->box(opaque ? FL_FLAT_BOX : FL_NO_BOX);
+Fl_Box* MakeLabel(const setup::StaticText& text) {
+  const setup::TextBox& box = text.Designed;
+  auto* label = new StaticText(box.X, box.Y, box.W, box.H, text.Text);
+  label->box(text.Opaque ? FL_FLAT_BOX : FL_NO_BOX);
   label->color(FL_WHITE);
   return label;
 }
@@ -60,21 +65,21 @@ TBrasmoDemoSetup::TBrasmoDemoSetup()
 
   // Children in stacking order, which is also FLTK's focus order: the picture
   // beneath, the labels over it, then the controls in their tab order.
-  pictureImage_ = std::make_unique<Fl_RGB_Image>(picture_.rgb.data(), picture_.width,
-                                                 picture_.height, 3);
+  pictureImage_ =
+      std::make_unique<Fl_RGB_Image>(picture_.rgb.data(), picture_.width, picture_.height, 3);
   Image = new Fl_Box(0, 0, picture_.width, picture_.height);
   Image->box(FL_NO_BOX);
   Image->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
   Image->image(pictureImage_.get());
 
-  ResolutionLabel = MakeLabel(112, 195, 54, 13, "Resolution:", false);
-  StartDemoLabel = MakeLabel(120, 319, 61, 13, "(Start demo)", true);
-  ExitLabel = MakeLabel(311, 319, 26, 13, "(Exit)", true);
+  ResolutionLabel = MakeLabel(setup::kResolutionLabel);
+  StartDemoLabel = MakeLabel(setup::kStartDemoLabel);
+  ExitLabel = MakeLabel(setup::kExitLabel);
 
   cbResolution = new Fl_Choice(184, 192, 201, 21);
   cbResolution->down_box(FL_BORDER_BOX);
-  cbVerticalSync = MakeCheckBox(184, 219, "Use Vertical Sync", true);
-  cbWindowed = MakeCheckBox(184, 242, "Windowed", false);
+  cbVerticalSync = MakeCheckBox(184, 219, "Use Vertical Sync", setup::kVerticalSyncTicked);
+  cbWindowed = MakeCheckBox(184, 242, "Windowed", setup::kWindowedTicked);
 
   DemoButton = new Fl_Button(113, 288, 75, 25, "Die!");
   DemoButton->shortcut(FL_Enter);
@@ -91,6 +96,7 @@ TBrasmoDemoSetup::TBrasmoDemoSetup()
 void TBrasmoDemoSetup::show() {
   if (!shown()) {
     FormShow();
+    FitStaticTexts();
     position((Fl::w() - w()) / 2, (Fl::h() - h()) / 2);
   }
   Fl_Double_Window::show();
@@ -102,19 +108,24 @@ void TBrasmoDemoSetup::FormCreate() { Settings.Cancelled = true; }
 void TBrasmoDemoSetup::FormShow() { BuildModeList(); }
 
 void TBrasmoDemoSetup::DemoButtonClick() {
-  // With an empty catalogue nothing is selected: the show starts with the presets.
-  const int i = cbResolution->value();
-  if (i >= 0 && i < DisplayModeCount) {
-    const DisplayModeEntry& entry = DisplayModes[i];
-    Settings.Width = entry.Width;
-    Settings.Height = entry.Height;
-    Settings.BitsPerPixel = entry.BitsPerPixel;
-    Settings.Refresh = entry.Refresh;
-  }
-  Settings.VSync = cbVerticalSync->value() != 0;
-  Settings.Windowed = cbWindowed->value() != 0;
-  Settings.Cancelled = false;
+  Settings = setup::StartedSettings(
+      Settings, {cbResolution->value(), cbVerticalSync->value() != 0, cbWindowed->value() != 0});
   Close();
+}
+
+void TBrasmoDemoSetup::FitStaticTexts() {
+  const std::pair<Fl_Box*, const setup::StaticText*> labels[] = {
+      {ResolutionLabel, &setup::kResolutionLabel},
+      {StartDemoLabel, &setup::kStartDemoLabel},
+      {ExitLabel, &setup::kExitLabel},
+  };
+  for (const auto& [label, text] : labels) {
+    fl_font(label->labelfont(), label->labelsize());
+    int w = 0, h = 0;
+    fl_measure(label->label(), w, h, 0);
+    const setup::TextBox box = setup::FitToText(text->Designed, {w, h});
+    label->resize(box.X, box.Y, box.W, box.H);
+  }
 }
 
 void TBrasmoDemoSetup::CancelButtonClick() {

@@ -47,6 +47,11 @@ class TBrasmoDemoSetup : public Fl_Double_Window {
   // equal to the four mode values of Settings (or the first).
   void BuildModeList();
 
+  // Each static text's box: the design's, grown to the right and down where
+  // its text in the font it is drawn in would not fit (the layout was measured
+  // in Tahoma at 11 pixels). Needs the display; show() calls it.
+  void FitStaticTexts();
+
   // Closing the form: the close event, then hidden, which ends the run loop.
   void Close();
 

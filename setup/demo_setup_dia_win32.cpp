@@ -5,6 +5,7 @@
 
 #include "platform/resources.h"
 #include "setup/demo_setup_dia_ids.h"
+#include "setup/dialog_model.h"
 #include "setup/dialog_picture.h"
 #include "setup/display_mode_catalogue.h"
 // clang-format off: <windows.h> comes last, its macros would rename the names above
@@ -80,6 +81,25 @@ void SetIcons(HWND dialog) {
   SendMessageA(dialog, WM_SETICON, ICON_SMALL, load(SM_CXSMICON, SM_CYSMICON));
 }
 
+bool IsStaticText(HWND control) {
+  const int id = GetDlgCtrlID(control);
+  return id == IDC_RESOLUTIONLABEL || id == IDC_STARTDEMOLABEL || id == IDC_EXITLABEL;
+}
+
+// A control's text measured in the control's own font, in pixels.
+setup::TextExtent TextExtentOf(HWND control) {
+  char text[128] = {};
+  const int length = GetWindowTextA(control, text, sizeof text);
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, length, &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
 }  // namespace
 
 TBrasmoDemoSetup::TBrasmoDemoSetup() {
@@ -108,8 +128,8 @@ TBrasmoDemoSetup::TBrasmoDemoSetup() {
   ExitLabel = GetDlgItem(Form, IDC_EXITLABEL);
   cbWindowed = GetDlgItem(Form, IDC_WINDOWED);
   Layout(DpiOf(Form), nullptr);
-  CheckDlgButton(Form, IDC_VERTICALSYNC, BST_CHECKED);
-  CheckDlgButton(Form, IDC_WINDOWED, BST_UNCHECKED);
+  CheckDlgButton(Form, IDC_VERTICALSYNC, setup::kVerticalSyncTicked ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(Form, IDC_WINDOWED, setup::kWindowedTicked ? BST_CHECKED : BST_UNCHECKED);
   FormCreate();
 }
 
@@ -163,9 +183,14 @@ void TBrasmoDemoSetup::Layout(int dpi, const RECT* suggested) {
   }
   for (const Placed& placed : designed_) {
     const auto& r = placed.designed;
-    SetWindowPos(placed.control, nullptr, Scaled(r.left, dpi), Scaled(r.top, dpi),
-                 Scaled(r.right, dpi) - Scaled(r.left, dpi),
-                 Scaled(r.bottom, dpi) - Scaled(r.top, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    setup::TextBox box{Scaled(r.left, dpi), Scaled(r.top, dpi),
+                       Scaled(r.right, dpi) - Scaled(r.left, dpi),
+                       Scaled(r.bottom, dpi) - Scaled(r.top, dpi)};
+    // A static text wider than its box would wrap at a blank and lose its
+    // second line below the box: each grows to fit its text.
+    if (IsStaticText(placed.control)) box = setup::FitToText(box, TextExtentOf(placed.control));
+    SetWindowPos(placed.control, nullptr, box.X, box.Y, box.W, box.H,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // Rows as tall as the design's, scaled, and never lower than the font's line.
   const HDC dc = GetDC(cbResolution);
@@ -222,32 +247,21 @@ void TBrasmoDemoSetup::FormShow() { BuildModeList(); }
 
 void TBrasmoDemoSetup::BuildModeList() {
   SendMessageA(cbResolution, CB_RESETCONTENT, 0, 0);
-  int preselected = 0;
   ExtendModeCatalogue();
   for (int i = 0; i < DisplayModeCount; ++i) {
-    const DisplayModeEntry& entry = DisplayModes[i];
-    if (entry.Width == Settings.Width && entry.Height == Settings.Height &&
-        entry.BitsPerPixel == Settings.BitsPerPixel && entry.Refresh == Settings.Refresh) {
-      preselected = i;
-    }
-    SendMessageA(cbResolution, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LabelOf(entry).c_str()));
+    SendMessageA(cbResolution, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(LabelOf(DisplayModes[i]).c_str()));
   }
-  if (DisplayModeCount > 0) SendMessageA(cbResolution, CB_SETCURSEL, preselected, 0);
+  if (const int preselected = setup::PreselectedMode(Settings); preselected >= 0) {
+    SendMessageA(cbResolution, CB_SETCURSEL, preselected, 0);
+  }
 }
 
 void TBrasmoDemoSetup::DemoButtonClick() {
-  // With an empty catalogue nothing is selected: the show starts with the presets.
-  const auto i = static_cast<int>(SendMessageA(cbResolution, CB_GETCURSEL, 0, 0));
-  if (i >= 0 && i < DisplayModeCount) {
-    const DisplayModeEntry& entry = DisplayModes[i];
-    Settings.Width = entry.Width;
-    Settings.Height = entry.Height;
-    Settings.BitsPerPixel = entry.BitsPerPixel;
-    Settings.Refresh = entry.Refresh;
-  }
-  Settings.VSync = IsDlgButtonChecked(Form, IDC_VERTICALSYNC) == BST_CHECKED;
-  Settings.Windowed = IsDlgButtonChecked(Form, IDC_WINDOWED) == BST_CHECKED;
-  Settings.Cancelled = false;
+  Settings = setup::StartedSettings(
+      Settings, {static_cast<int>(SendMessageA(cbResolution, CB_GETCURSEL, 0, 0)),
+                 IsDlgButtonChecked(Form, IDC_VERTICALSYNC) == BST_CHECKED,
+                 IsDlgButtonChecked(Form, IDC_WINDOWED) == BST_CHECKED});
   Close();
 }
 

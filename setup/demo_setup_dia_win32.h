@@ -52,8 +52,9 @@ class TBrasmoDemoSetup {
   void Close();
 
   // The designed layout at `dpi` (96 is the design's): picture, controls and
-  // list rows scaled together. `suggested` is where the system proposes the
-  // frame on a change of scale, or nullptr.
+  // list rows scaled together, each static text's box grown to the right and
+  // down where its text in the dialog's font would not fit. `suggested` is
+  // where the system proposes the frame on a change of scale, or nullptr.
   void Layout(int dpi, const tagRECT* suggested);
   int Dpi() const { return dpi_; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fake/fake_display_modes.h"
+#include "setup/dialog_model.h"
 #include "setup/display_mode_catalogue.h"
 
 namespace {
@@ -27,10 +28,7 @@ class DialogTest : public ::testing::Test {
     display.listed = modes;
     display.accepted = modes;
     display.acceptEverything = false;
-    dialog.Settings.Width = 1024;
-    dialog.Settings.Height = 768;
-    dialog.Settings.BitsPerPixel = 32;
-    dialog.Settings.Refresh = 60;
+    dialog.Settings = setup::PresetSettings();
     dialog.FormShow();
   }
 

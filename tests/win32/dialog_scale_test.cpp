@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,16 @@ constexpr Designed kTemplate[] = {
     {IDC_STARTDEMOLABEL, 80, 196, 41, 8}, {IDC_EXITLABEL, 207, 196, 17, 8},
 };
 constexpr double kBaseX = 6.0 / 4, kBaseY = 13.0 / 8;  // pixels a dialog unit at 96 DPI
+
+bool IsStaticText(int id) {
+  return id == IDC_RESOLUTIONLABEL || id == IDC_STARTDEMOLABEL || id == IDC_EXITLABEL;
+}
+
+std::string Text(HWND control) {
+  char text[128] = {};
+  GetWindowTextA(control, text, sizeof text);
+  return text;
+}
 
 RECT ClientRectOf(HWND control, HWND dialog) {
   RECT rect;
@@ -84,6 +95,7 @@ TEST_F(DialogAtScale, ControlsSitInTheDesignedLayoutInsideTheClientArea) {
     // Where the picture was drawn for them, within two pixels of rounding.
     EXPECT_NEAR(r.left, d.x * kBaseX * scale, 2.0) << name;
     EXPECT_NEAR(r.top, d.y * kBaseY * scale, 2.0) << name;
+    if (IsStaticText(d.id)) continue;  // grown to their texts, see below
     EXPECT_NEAR(r.right, (d.x + d.w) * kBaseX * scale, 2.0) << name;
     if (d.id != IDC_RESOLUTION) {  // the closed list's height is the system's
       EXPECT_NEAR(r.bottom, (d.y + d.h) * kBaseY * scale, 2.0) << name;
@@ -94,6 +106,40 @@ TEST_F(DialogAtScale, ControlsSitInTheDesignedLayoutInsideTheClientArea) {
                reinterpret_cast<LPARAM>(&dropped));
   MapWindowPoints(nullptr, dialog.Form, reinterpret_cast<POINT*>(&dropped), 2);
   EXPECT_LE(dropped.bottom, client.bottom) << "the open list reaches below the dialog";
+}
+
+// A static text wider than its box wraps at a blank and loses the second line
+// below the box ("(Start" of "(Start demo)"); one taller loses its foot. Each
+// text, measured in its control's font, lies within its box, which stands
+// where the design put it and grew only as far as the text needed.
+TEST_F(DialogAtScale, StaticTextsFitTheirBoxes) {
+  for (const Designed& d : kTemplate) {
+    if (!IsStaticText(d.id)) continue;
+    const HWND control = GetDlgItem(dialog.Form, d.id);
+    const std::string text = Text(control);
+    SCOPED_TRACE(text);
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    const RECT r = ClientRectOf(control, dialog.Form);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    RecordProperty(text, std::to_string(extent.cx) + "x" + std::to_string(extent.cy) + " in " +
+                             std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_LE(extent.cx, w) << "cut off at the right";
+    EXPECT_LE(extent.cy, h) << "cut off at the bottom";
+    const auto designedW = static_cast<LONG>(std::lround((d.x + d.w) * kBaseX * scale)) -
+                           static_cast<LONG>(std::lround(d.x * kBaseX * scale));
+    const auto designedH = static_cast<LONG>(std::lround((d.y + d.h) * kBaseY * scale)) -
+                           static_cast<LONG>(std::lround(d.y * kBaseY * scale));
+    EXPECT_LE(w, std::max(designedW, extent.cx) + 2) << "grown past its text";
+    EXPECT_GE(w, designedW - 2) << "narrower than the design";
+    EXPECT_LE(h, std::max(designedH, extent.cy) + 2) << "grown past its text";
+    EXPECT_GE(h, designedH - 2) << "lower than the design";
+  }
 }
 
 TEST_F(DialogAtScale, ListRowsAreAsTallAsTheirFont) {

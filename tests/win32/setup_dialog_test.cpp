@@ -9,6 +9,7 @@
 
 #include "platform/fake/fake_display_modes.h"
 #include "setup/demo_setup_dia_win32.h"
+#include "setup/dialog_model.h"
 #include "setup/display_mode_catalogue.h"
 // clang-format off: <windows.h> comes last, its macros would rename the names above
 #include "platform/win32/win32.h"
@@ -42,10 +43,7 @@ class NativeDialogTest : public ::testing::Test {
   void Open(std::vector<FakeMode> modes) {
     display.listed = modes;
     display.accepted = modes;
-    dialog.Settings.Width = 1024;
-    dialog.Settings.Height = 768;
-    dialog.Settings.BitsPerPixel = 32;
-    dialog.Settings.Refresh = 60;
+    dialog.Settings = setup::PresetSettings();
     dialog.FormShow();
   }
 
