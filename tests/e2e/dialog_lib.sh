@@ -4,7 +4,11 @@ set -euo pipefail
 
 VOSTREL=$1
 SHOW_TITLE="Brasmo - vostrel"
-DIALOG_TITLE="Vostrel   -   By Brasmo    -   Presmund 3 - 2006"
+# The dialog's caption (DIALOG_TITLE) and preset mode (PRESET_MODE, WxH), from
+# the dialog's model through tests/setup/dialog_facts.
+dialog_facts=$("${VOSTREL_DIALOG_FACTS:?names the dialog_facts tool of the build under test}") ||
+  { echo "FAIL: $VOSTREL_DIALOG_FACTS did not run" >&2; exit 1; }
+eval "$dialog_facts"
 workdir=$(mktemp -d)
 pid=""
 watch_pid=""
@@ -185,7 +189,7 @@ await_screen_size() {
 }
 
 # Starts the program, presses Enter in its dialog and waits for the fullscreen
-# show at the preselected 1024x768; sets $show to its window. (Not for a command
+# show at the preselected mode; sets $show to its window. (Not for a command
 # substitution: $pid must reach the caller.)
 start_fullscreen_show() {
   local w
@@ -193,5 +197,5 @@ start_fullscreen_show() {
   w=$(dialog_window)
   press "$w" Return
   show=$(window_titled "$SHOW_TITLE") || fail "no show window"
-  await_screen_size 1024x768 || fail "screen is $(screen_size) during the show"
+  await_screen_size "$PRESET_MODE" || fail "screen is $(screen_size) during the show"
 }

@@ -20,7 +20,7 @@ finish() {
 }
 trap finish EXIT
 fail() { echo "FAIL: $*"; grep -v '^ALSA' "$work/stderr"; exit 1; }
-DIALOG_TITLE="Vostrel   -   By Brasmo    -   Presmund 3 - 2006"
+eval "$("${VOSTREL_DIALOG_FACTS:?names the dialog_facts tool}")"  # DIALOG_TITLE, PRESET_MODE
 SHOW_TITLE="Brasmo - vostrel"
 
 weston_window=$(DISPLAY=$OUTER_DISPLAY xdotool search --classname weston | head -1)

@@ -20,7 +20,7 @@ music=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-DIALOG_TITLE="Vostrel   -   By Brasmo    -   Presmund 3 - 2006"
+eval "$("${VOSTREL_DIALOG_FACTS:?names the dialog_facts tool}")"  # DIALOG_TITLE, PRESET_MODE
 
 echo "weston at $WAYLAND_DISPLAY, XWayland at $DISPLAY"
 
