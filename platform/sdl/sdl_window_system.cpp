@@ -55,12 +55,20 @@ SdlWindowSystem::SdlWindowSystem() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   // The show must not be interrupted by the screen saver or monitor power saving.
   SDL_DisableScreenSaver();
+  // SDL loads the GL library with the first GL window and unloads it with the
+  // last, and on X11 each load makes a colormap for a probe window that it never
+  // frees: held loaded here, an F1 toggle no longer leaves one behind. (SDL 2.26
+  // leaves the window's own colormap too, one per destroyed window, until the
+  // connection closes: see tests/e2e/soak.sh.) A failure is left to the first
+  // window, which reports it as before.
+  glLibraryHeld_ = SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
   for (auto& [handle, context] : contexts_) SDL_GL_DeleteContext(context);
   for (auto& [handle, window] : windows_) SDL_DestroyWindow(window.sdl);
   for (auto& [name, windowClass] : classes_) SDL_FreeSurface(windowClass.icon);
+  if (glLibraryHeld_) SDL_GL_UnloadLibrary();
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -101,6 +101,7 @@ class SdlWindowSystem final : public WindowSystem {
 
   DisplayModeGuard guard_;  // first: forked before SDL starts any thread
   bool videoReady_ = false;
+  bool glLibraryHeld_ = false;  // one reference to SDL's GL library, for the program's life
   std::map<std::string, Class> classes_;
   std::map<WindowHandle, Window> windows_;
   std::map<GLContextHandle, SDL_GLContext> contexts_;

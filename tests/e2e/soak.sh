@@ -49,14 +49,18 @@ show_window() {
 
 # What a window holds that a released window gives back: the process's
 # threads, its open descriptors, and the X resources of the connection that
-# owns window $1, by type (X_RESOURCES, from the environment). Not the
-# colormaps: SDL 2.26 leaves two behind with every window it destroys, and the
-# server frees them with the connection.
+# owns window $1, by type (X_RESOURCES, from the environment). The colormaps
+# are counted less the window's generation $2: SDL 2.26 leaves exactly one
+# behind with every window it destroys (the window's own; the server frees
+# them with the connection), so one a toggle is the allowance, and any more
+# (the GL library's probe colormap when the library is reloaded, two a toggle
+# in all) shows as a change.
 counters() {
   local threads fds
   threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l)
   fds=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 | wc -l)
-  echo "threads=$threads fds=$fds $("$X_RESOURCES" "$1" | grep -v '^COLORMAP=' | tr '\n' ' ')"
+  echo "threads=$threads fds=$fds $("$X_RESOURCES" "$1" |
+    awk -F= -v g="$2" '$1 == "COLORMAP" { $0 = "COLORMAP-generation=" ($2 - g) } 1' | tr '\n' ' ')"
 }
 
 start_vostrel
@@ -74,13 +78,13 @@ for generation in $(seq "$toggles"); do
   # must hold exactly; a count that differs is read again until it settles,
   # for up to half a minute (a thread on its way out), and then fails.
   mode=$(awk -v g="$generation" '$1 == "window" && $2 == g {print $3}' "$workdir/probe.log")
-  now=$(counters "$window")
+  now=$(counters "$window" "$generation")
   if [ "$generation" -ge 5 ]; then
     settle=$((SECONDS + 30))
     while [ "$SECONDS" -lt "$settle" ]; do
       [ "$now" = "${reference[$mode]}" ] && break
       sleep 0.5
-      now=$(counters "$window")
+      now=$(counters "$window" "$generation")
     done
   elif [ "$generation" -ge 3 ]; then
     reference[$mode]=$now
