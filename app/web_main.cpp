@@ -15,12 +15,13 @@
 #include "glwindow/show_driver.h"
 #include "platform/resources.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_gl.h"
 #include "platform/web/web_window_system.h"
 
 EM_JS(void, vostrel_decode, (const char* name, const void* bytes, int size),
       { Module.host.decode(UTF8ToString(name), bytes, size); });
 EM_JS(void, vostrel_show_ended, (int result), { Module.host.showEnded(result); });
-EM_JS(void, vostrel_first_frame, (), { Module.host.mark("firstFrame"); });
+EM_JS(void, vostrel_first_frame, (), { Module.host.firstFrame(); });
 
 namespace {
 
@@ -28,6 +29,8 @@ DemoSettings Settings;
 std::unique_ptr<ShowDriver> Driver;
 int FramesDrawn = 0;
 std::uintptr_t RunNumber = 0;  // a timer left from an earlier show must not drive this one
+bool FrameRequested = false;   // an animation frame will call; one at a time
+bool IdleTimerSet = false;
 
 enum class Next { Frame, Idle, Done };
 
@@ -54,32 +57,55 @@ Next RunPasses() {
 }
 
 void OnIdleTimer(void*);
+EM_BOOL OnAnimationFrame(double timeMs, void*);
+
+void RequestFrames() {
+  if (FrameRequested) return;
+  FrameRequested = true;
+  emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+}
+
+void SetIdleTimer() {
+  if (IdleTimerSet) return;
+  IdleTimerSet = true;
+  emscripten_set_timeout(OnIdleTimer, kIdleCheckMs, reinterpret_cast<void*>(RunNumber));
+}
+
+// Passes run from a timer or an event: the show goes on by animation frames
+// once it draws, by the timer while it cannot be seen.
+void PassesOutsideFrame() {
+  platform::web::WebWindows().AnimationFrame(std::numeric_limits<double>::quiet_NaN());
+  switch (RunPasses()) {
+    case Next::Frame:
+      RequestFrames();
+      break;
+    case Next::Idle:
+      SetIdleTimer();
+      break;
+    case Next::Done:
+      break;
+  }
+}
 
 // The browser shows the frame when this returns, and calls again at its next
 // animation frame. A show that cannot be seen gets no animation frames: it
 // looks now and then on a timer instead, so that it still ends with its music.
 EM_BOOL OnAnimationFrame(double timeMs, void*) {
+  if (!Driver) {  // the show ended on the timer while the page was hidden
+    FrameRequested = false;
+    return EM_FALSE;
+  }
   platform::web::WebWindows().AnimationFrame(timeMs);
   const Next next = RunPasses();
-  if (next == Next::Idle) {
-    emscripten_set_timeout(OnIdleTimer, kIdleCheckMs, reinterpret_cast<void*>(RunNumber));
-  }
-  return next == Next::Frame ? EM_TRUE : EM_FALSE;
+  if (next == Next::Idle) SetIdleTimer();
+  FrameRequested = next == Next::Frame;
+  return FrameRequested ? EM_TRUE : EM_FALSE;
 }
 
 void OnIdleTimer(void* run) {
   if (!Driver || reinterpret_cast<std::uintptr_t>(run) != RunNumber) return;
-  platform::web::WebWindows().AnimationFrame(std::numeric_limits<double>::quiet_NaN());
-  switch (RunPasses()) {
-    case Next::Frame:
-      emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
-      break;
-    case Next::Idle:
-      emscripten_set_timeout(OnIdleTimer, kIdleCheckMs, run);
-      break;
-    case Next::Done:
-      break;
-  }
+  IdleTimerSet = false;
+  PassesOutsideFrame();
 }
 
 }  // namespace
@@ -102,8 +128,9 @@ EMSCRIPTEN_KEEPALIVE int vostrel_start(int width, int height, int refresh, int w
   DemoReset();
   FramesDrawn = 0;
   ++RunNumber;
+  IdleTimerSet = false;
   Driver = std::make_unique<ShowDriver>(&Settings, ShowHooks());
-  emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+  RequestFrames();
   return 1;
 }
 
@@ -111,8 +138,16 @@ EMSCRIPTEN_KEEPALIVE void vostrel_key(int virtualKey, int down) {
   platform::web::WebWindows().Key(virtualKey, down != 0);
 }
 
+// A hidden page gets no animation frames, so the show hears of it now and goes
+// on by the idle timer, which ends it with its music.
 EMSCRIPTEN_KEEPALIVE void vostrel_visibility(int visible) {
   platform::web::WebWindows().Visibility(visible != 0);
+  if (visible == 0 && Driver) PassesOutsideFrame();
+}
+
+// The browser gave the lost WebGL context back: the show draws on it again.
+EMSCRIPTEN_KEEPALIVE int vostrel_webgl_restored() {
+  return platform::web::RestoreWebGL() ? 1 : 0;
 }
 
 // What the page's tests read.

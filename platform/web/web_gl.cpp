@@ -1,5 +1,8 @@
 #include "platform/web/web_gl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gl_api.h"
 #include "platform/web/immediate_batch.h"
 #include "platform/web/webgl_device.h"
@@ -10,6 +13,15 @@ namespace {
 
 ImmediateBatch Batch;
 float ClearRgba[4] = {0, 0, 0, 0};
+
+// What the show set on the context, for a restored one: the show sets it once
+// per window, not every frame.
+struct DeviceState {
+  std::vector<GLenum> enabled;
+  GLenum blendSource = GL_ONE, blendDestination = GL_ZERO;
+  GLint viewport[4] = {0, 0, 0, 0};
+  bool viewportSet = false;
+} State;
 
 // State changes apply to what is drawn after them: draw what came before.
 void Flush() {
@@ -40,10 +52,15 @@ const gl::Api kWebGL = {
     [](GLclampd) {},  // no depth buffer: the show draws in order, without a depth test
     [](GLenum source, GLenum destination) {
       Flush();
+      State.blendSource = source;
+      State.blendDestination = destination;
       DeviceBlendFunc(source, destination);
     },
     [](GLenum cap) {
       Flush();
+      if (std::find(State.enabled.begin(), State.enabled.end(), cap) == State.enabled.end()) {
+        State.enabled.push_back(cap);
+      }
       DeviceEnable(cap);
     },
     [](GLenum) {},          // one colour a line: flat and smooth shading look the same
@@ -51,6 +68,11 @@ const gl::Api kWebGL = {
     [](GLint x, GLint y, GLsizei width, GLsizei height) {
       Flush();
       Batch.Viewport(x, y, width, height);
+      State.viewport[0] = x;
+      State.viewport[1] = y;
+      State.viewport[2] = width;
+      State.viewport[3] = height;
+      State.viewportSet = true;
       DeviceViewport(x, y, width, height);
     },
     [](GLenum mode) { Batch.MatrixMode(mode); },
@@ -60,7 +82,21 @@ const gl::Api kWebGL = {
 
 }  // namespace
 
-bool InitWebGL() { return InitWebGLDevice(); }
+bool InitWebGL() {
+  State = {};
+  return InitWebGLDevice();
+}
+
+bool RestoreWebGL() {
+  Batch.Clear();  // drawn for the lost context
+  if (!InitWebGLDevice()) return false;
+  for (GLenum cap : State.enabled) DeviceEnable(cap);
+  DeviceBlendFunc(State.blendSource, State.blendDestination);
+  if (State.viewportSet) {
+    DeviceViewport(State.viewport[0], State.viewport[1], State.viewport[2], State.viewport[3]);
+  }
+  return true;
+}
 
 void FlushWebGL() { Flush(); }
 

@@ -10,6 +10,10 @@ namespace platform::web {
 // After a WebGL context was made current for the first time.
 bool InitWebGL();
 
+// After the browser gave back a lost context: the program, the buffer and the
+// state the show had set, made again on it.
+bool RestoreWebGL();
+
 // Draws what is batched; the swap calls it at the end of every frame.
 void FlushWebGL();
 

@@ -18,6 +18,8 @@ EM_JS(void, vostrel_show_cursor, (int show), { Module.host.showCursor(show != 0)
 EM_JS(void, vostrel_open_show, (int width, int height, int fullScreen, const char* title),
       { Module.host.openShow(width, height, fullScreen != 0, UTF8ToString(title)); });
 EM_JS(void, vostrel_close_show, (), { Module.host.closeShow(); });
+EM_JS(void, vostrel_fresh_canvas, (), { Module.host.freshCanvas(); });
+EM_JS(void, vostrel_no_webgl, (), { Module.host.noWebGL(); });
 EM_JS(void, vostrel_message, (const char* text, const char* caption),
       { Module.host.message(UTF8ToString(text), UTF8ToString(caption)); });
 
@@ -94,8 +96,16 @@ void* WebWindowSystem::GetWindowUserData(WindowHandle wnd) {
   return wnd == window_ ? userData_ : nullptr;
 }
 
+// The canvas keeps its one context. A context the browser took away and never
+// gave back (a lost GPU) cannot draw again: the next show gets a fresh canvas
+// and a context of its own.
 GLContextHandle WebWindowSystem::CreateContext(DeviceContext dc) {
   if (dc == 0) return 0;
+  if (context_ != 0 && emscripten_is_webgl_context_lost(context_)) {
+    emscripten_webgl_destroy_context(context_);
+    context_ = 0;
+    vostrel_fresh_canvas();
+  }
   if (context_ == 0) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -107,7 +117,10 @@ GLContextHandle WebWindowSystem::CreateContext(DeviceContext dc) {
     attributes.preserveDrawingBuffer = false;
     attributes.majorVersion = 1;
     const auto context = emscripten_webgl_create_context("#canvas", &attributes);
-    if (context <= 0) return 0;
+    if (context <= 0) {
+      vostrel_no_webgl();
+      return 0;
+    }
     emscripten_webgl_make_context_current(context);
     if (!InitWebGL()) return 0;
     context_ = static_cast<int>(context);
