@@ -4,6 +4,7 @@
 # page; the show is started from outside (start_show.sh --title with the page's
 # title). Ends once a show has been played to its end and the start screen is
 # back (the page puts its own title back), closing the browser; exit code 0.
+# PAGE_TITLE names another page's title, for another page that does the same.
 #
 #   tests/avsync/page_in_browser.sh chromium|firefox PAGE
 #
@@ -15,7 +16,7 @@ set -euo pipefail
 engine=$1
 url=$(realpath "$2")
 url="file://$url"
-title="Vostrel - By Brasmo - Presmund 3 - 2006"
+title=${PAGE_TITLE:-"Vostrel - By Brasmo - Presmund 3 - 2006"}
 
 xrandr --output "$(xrandr | awk '/ connected/ {print $1; exit}')" --mode 1024x768_60 >/dev/null
 
@@ -62,7 +63,8 @@ esac
 browser=$!
 
 # The page's window, then the show (another title), then the start screen back.
-name() { xdotool search --onlyvisible --name "^${title}" getwindowname 2>/dev/null | head -1; }
+# The browser adds its own name after the page's title.
+name() { xdotool search --onlyvisible --name "^${title}( (-|—) .*)?\$" getwindowname 2>/dev/null | head -1; }
 until [ -n "$(name)" ]; do
   kill -0 "$browser" 2>/dev/null || { cat "$profile/log" >&2; exit 1; }
   sleep 0.2
