@@ -146,7 +146,9 @@ window.VostrelPage = (function () {
   });
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", () => { buildModeList(); fit(); });
-  touch.addEventListener("change", () => { buildModeList(); fit(); });
+  const onPointerChange = () => { buildModeList(); fit(); };
+  if (touch.addEventListener) touch.addEventListener("change", onPointerChange);
+  else touch.addListener(onPointerChange);  // Safari before 14
 
   function checkWebGL() {
     if (!window.WebGLRenderingContext) return false;
