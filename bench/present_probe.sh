@@ -3,10 +3,10 @@
 # server at 1024x768: the probe page in the browser, started by Enter, read off
 # the screen by present_probe.
 #
-#   bench/present_probe.sh chromium|firefox [BUILD_DIR]
+#   bench/present_probe.sh chromium|firefox|webkit [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-engine=${1:?usage: $0 chromium|firefox [BUILD_DIR]}
+engine=${1:?usage: $0 chromium|firefox|webkit [BUILD_DIR]}
 build=${2:-build}
 exec tests/e2e/xvfb-session.sh --timeout 300 --mode 1024x768@60 -- bash -c '
   set -e

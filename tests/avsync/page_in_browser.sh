@@ -6,13 +6,13 @@
 # back (the page puts its own title back), closing the browser; exit code 0.
 # PAGE_TITLE names another page's title, for another page that does the same.
 #
-#   tests/avsync/page_in_browser.sh chromium|firefox PAGE
+#   tests/avsync/page_in_browser.sh chromium|firefox|webkit PAGE
 #
 # The screen is set to 1024x768 first (the mode must be on the screen's list,
 # e.g. xvfb-session.sh --mode 1024x768@60): the page's preset, so that the
 # fullscreen canvas covers the screen pixel for pixel.
 set -euo pipefail
-[ $# = 2 ] || { echo "usage: $0 chromium|firefox PAGE" >&2; exit 2; }
+[ $# = 2 ] || { echo "usage: $0 chromium|firefox|webkit PAGE" >&2; exit 2; }
 engine=$1
 url=$(realpath "$2")
 url="file://$url"
@@ -57,6 +57,12 @@ user_pref("webgl.force-enabled", true);
 EOF
     setsid firefox-esr --no-remote --profile "$profile" --width 1024 --height 768 "$url" \
       >"$profile/log" 2>&1 &
+    ;;
+  webkit)
+    # WebKitGTK's own small browser; its sound goes through GStreamer to the server.
+    XDG_DATA_HOME=$profile XDG_CACHE_HOME=$profile \
+      setsid /usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser --enable-fullscreen=true \
+      --enable-webaudio=true --enable-webgl=true "$url" >"$profile/log" 2>&1 &
     ;;
   *) echo "page_in_browser: unknown engine $engine" >&2; exit 2 ;;
 esac
