@@ -27,10 +27,10 @@
 #include "bench/server_lag.h"
 #include "demo/demo.h"
 #include "demo/demo_state.h"
+#include "glwindow/offscreen_window.h"
 #include "glwindow/presentation_estimator.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/sdl/offscreen_gl.h"
 #include "platform/sdl/pulse_audio.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -141,18 +141,11 @@ int main(int argc, char** argv) {
     platform::SetAudioSystem(serverAudio.get());
   }
 
-  platform::OffscreenGL surface(1024, 768);
-  ApplyViewport(1024, 768);
-  GLWindow window{};
-  KeyStates keys{};
-  window.Keys = &keys;
-  window.Width = 1024;
-  window.Height = 768;
-  window.Visible = true;
-  // As window creation leaves it: the first frame compares the music with this.
-  window.LastTime = platform::TickCount();
+  // As window creation leaves it: the first frame compares the music with its LastTime.
+  OffscreenWindow offscreen(1024, 768);
+  GLWindow& window = offscreen.Window();
   ProgramRunning = true;
-  DemoInit(window, keys);
+  DemoInit(window, offscreen.Keys());
   const double playedAt = bench::NowMs();
 
   // Fed as the driver feeds it. The display reports its refresh whether or not
@@ -167,7 +160,7 @@ int main(int argc, char** argv) {
     window.PresentLeadMs = presentation.FrameBegins(platform::MonotonicNanos()) / 1e6 * leadScale;
     DemoFrame();
     const std::uint64_t called = platform::MonotonicNanos();
-    surface.Swap();
+    offscreen.Surface().Swap();
     glFinish();
     if (paced) WaitForRefresh(playedAt, kFrameMs, reader);
     const std::uint64_t swapped = platform::MonotonicNanos();

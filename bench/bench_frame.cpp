@@ -1,8 +1,8 @@
 // bench_frame: what one frame of the show costs, next to the least a frame can
 // cost on the same machine in the same run.
 //
-// Wall time: every frame of the show at a virtual 60 fps (the music's clock set
-// by VirtualAudio), DemoFrame + swap on an offscreen 1024 x 768 surface, each
+// Wall time: every frame of the show at a virtual 60 fps (SetClockShow, the
+// music's clock set on a VirtualAudio), DemoFrame + swap on an offscreen 1024 x 768 surface, each
 // one interleaved with a frame that only clears and swaps: the window system's
 // floor. The offscreen swap does not wait for the pixels, so both kinds of frame
 // end with glFinish, as a window's swap would.
@@ -20,15 +20,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "demo/demo.h"
 #include "demo/demo_state.h"
+#include "demo/set_clock_show.h"
+#include "glwindow/offscreen_window.h"
 #include "platform/fake/fake_window_system.h"
 #include "platform/gl_api.h"
-#include "platform/sdl/offscreen_gl.h"
 #include "platform/portable/virtual_audio.h"
 
 namespace {
@@ -41,33 +42,12 @@ constexpr const char* kUsage =
 
 constexpr double kFps = 60.0;
 
-// The show on a window record of its own, its music clock set by hand.
+// The show at a set clock on `window`, its music's clock set by hand.
 class VirtualShow {
  public:
-  VirtualShow(int width, int height) {
-    platform::SetAudioSystem(&audio_);
-    window_.Keys = &keys_;
-    window_.Width = width;
-    window_.Height = height;
-    window_.Visible = true;
-    Restart();
-  }
-  ~VirtualShow() { platform::SetAudioSystem(nullptr); }
+  explicit VirtualShow(GLWindow& window) : show_(window, audio_) {}
 
-  // The show from its first frame again, with freshly loaded animations.
-  void Restart() {
-    ProgramRunning = true;
-    DemoClock = 0.0;
-    audio_.SetTime(0.0);
-    DemoInit(window_, keys_);
-    // The music starts with the first frame: no first-frame jump to ignore.
-    window_.LastTime = 0.0;
-  }
-
-  void FrameAt(long frame) {
-    audio_.SetTime(frame * 1000.0 / kFps);
-    DemoFrame();
-  }
+  void FrameAt(long frame) { show_.Frame(frame * 1000.0 / kFps, true); }
 
   // Frames until the one in which the music ends, that one included.
   long FramesInShow() {
@@ -77,8 +57,7 @@ class VirtualShow {
 
  private:
   platform::VirtualAudio audio_;
-  GLWindow window_{};
-  KeyStates keys_{};
+  SetClockShow show_;
 };
 
 long FramesToRun(VirtualShow& show, const bench::Options& options) {
@@ -114,9 +93,9 @@ struct WallFigures {
 WallFigures MeasureWall(const bench::Options& options) {
   int width = 1024, height = 768;
   options.Size("--size", width, height);
-  platform::OffscreenGL surface(width, height);
-  ApplyViewport(width, height);
-  VirtualShow show(width, height);
+  OffscreenWindow offscreen(width, height);
+  platform::OffscreenGL& surface = offscreen.Surface();
+  VirtualShow show(offscreen.Window());
   const long frames = FramesToRun(show, options);
 
   std::vector<double> showMs, floorMs;
@@ -167,15 +146,22 @@ __attribute__((noinline)) void CopyVertices(const std::vector<long>& perFrame,
 int RunInstructionPasses(const bench::Options& options) {
   platform::FakeWindowSystem windows;
   gl::api = gl::NullApi();
-  VirtualShow show(1024, 768);
-  const long frames = FramesToRun(show, options);
+  KeyStates keys{};
+  GLWindow window{};
+  window.Keys = &keys;
+  window.Width = 1024;
+  window.Height = 768;
+  window.Visible = true;
+  // Each pass runs the show from its first frame, with freshly loaded animations.
+  std::optional<VirtualShow> show(std::in_place, window);
+  const long frames = FramesToRun(*show, options);
 
   gl::api = CountingSink();
   std::vector<long> perFrame;
   long most = 0;
   for (long frame = 0; frame < frames; ++frame) {
     VerticesInFrame = 0;
-    show.FrameAt(frame);
+    show->FrameAt(frame);
     perFrame.push_back(VerticesInFrame);
     most = std::max(most, VerticesInFrame);
   }
@@ -183,9 +169,10 @@ int RunInstructionPasses(const bench::Options& options) {
   for (long i = 0; i < most; ++i) source[i] = {i * 0.5f, i * 0.25f, 0.0f};
 
   gl::api = gl::NullApi();
-  show.Restart();
+  show.reset();
+  show.emplace(window);
   CALLGRIND_ZERO_STATS;
-  RunShowFrames(show, frames);
+  RunShowFrames(*show, frames);
   CALLGRIND_DUMP_STATS_AT("show");
   CopyVertices(perFrame, source, sink);
   CALLGRIND_DUMP_STATS_AT("copy");

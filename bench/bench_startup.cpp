@@ -16,8 +16,8 @@
 #include "bench/bench_util.h"
 #include "demo/demo.h"
 #include "demo/demo_state.h"
+#include "glwindow/offscreen_window.h"
 #include "platform/portable/mp3_decoder.h"
-#include "platform/sdl/offscreen_gl.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -77,20 +77,14 @@ int main(int argc, char** argv) {
 
   std::vector<double> initMs, decodeMs;
   {
-    platform::OffscreenGL surface(1024, 768);
-    GLWindow window{};
-    KeyStates keys{};
-    window.Keys = &keys;
-    window.Width = 1024;
-    window.Height = 768;
-    window.Visible = true;
+    OffscreenWindow offscreen(1024, 768);
     for (int run = 0; run < runs; ++run) {
       if (run % 2 == 0) {
-        initMs.push_back(TimeDemoInit(window, keys));
+        initMs.push_back(TimeDemoInit(offscreen.Window(), offscreen.Keys()));
         decodeMs.push_back(TimeDecode());
       } else {
         decodeMs.push_back(TimeDecode());
-        initMs.push_back(TimeDemoInit(window, keys));
+        initMs.push_back(TimeDemoInit(offscreen.Window(), offscreen.Keys()));
       }
     }
   }
