@@ -146,23 +146,21 @@ EMSCRIPTEN_KEEPALIVE void vostrel_visibility(int visible) {
 }
 
 // The browser gave the lost WebGL context back: the show draws on it again.
-EMSCRIPTEN_KEEPALIVE int vostrel_webgl_restored() {
-  return platform::web::RestoreWebGL() ? 1 : 0;
-}
+EMSCRIPTEN_KEEPALIVE int vostrel_webgl_restored() { return platform::web::RestoreWebGL() ? 1 : 0; }
 
 // What the page's tests read.
 EMSCRIPTEN_KEEPALIVE int vostrel_running() { return Driver ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int vostrel_frames_drawn() { return FramesDrawn; }
-EMSCRIPTEN_KEEPALIVE double vostrel_clock_ms() { return DemoClock; }
+EMSCRIPTEN_KEEPALIVE double vostrel_clock_ms() { return Demo.DemoClock; }
 EMSCRIPTEN_KEEPALIVE double vostrel_music_ms() {
   platform::AudioSystem& audio = platform::Audio();
-  return audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0;
+  return audio.BytesToSeconds(Demo.MusicChannel, audio.Position(Demo.MusicChannel)) * 1000.0;
 }
 EMSCRIPTEN_KEEPALIVE double vostrel_music_decoded_frames() {
-  return static_cast<double>(platform::web::WebAudioSystem().DecodedFrames(MusicChannel));
+  return static_cast<double>(platform::web::WebAudioSystem().DecodedFrames(Demo.MusicChannel));
 }
 EMSCRIPTEN_KEEPALIVE double vostrel_music_played_frames() {
-  return static_cast<double>(platform::web::WebAudioSystem().PlayedFrames(MusicChannel));
+  return static_cast<double>(platform::web::WebAudioSystem().PlayedFrames(Demo.MusicChannel));
 }
 EMSCRIPTEN_KEEPALIVE int vostrel_audio_silent() {
   return platform::web::WebAudioSystem().Silent() ? 1 : 0;

@@ -63,7 +63,8 @@ struct PositionReader {
 
   double Read() {
     platform::AudioSystem& audio = platform::Audio();
-    const double ms = audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0;
+    const double ms =
+        audio.BytesToSeconds(Demo.MusicChannel, audio.Position(Demo.MusicChannel)) * 1000.0;
     ++reads;
     if (ms < last) ++backward;
     if (ms > last) smallestStep = std::min(smallestStep, ms - last);
@@ -174,11 +175,11 @@ int main(int argc, char** argv) {
     // is kept apart; the frame in which the music ended has a position that
     // stopped at the music's end, so it is left out.
     if (frames == 0) {
-      firstAheadMs = music - DemoClock;
+      firstAheadMs = music - Demo.DemoClock;
       firstOffset = music - wall;
       firstWall = wall;
     } else if (ProgramRunning) {
-      aheadMs.push_back(music - DemoClock);
+      aheadMs.push_back(music - Demo.DemoClock);
       // The position against the wall clock, from where it stood at the first frame.
       driftMs.push_back(music - wall - firstOffset);
       lastWall = wall;

@@ -51,7 +51,8 @@ class VirtualShow {
 
   // Frames until the one in which the music ends, that one included.
   long FramesInShow() {
-    const double ms = audio_.BytesToSeconds(MusicChannel, audio_.Length(MusicChannel)) * 1000.0;
+    const double ms =
+        audio_.BytesToSeconds(Demo.MusicChannel, audio_.Length(Demo.MusicChannel)) * 1000.0;
     return static_cast<long>(std::ceil(ms * kFps / 1000.0)) + 1;
   }
 

@@ -33,11 +33,10 @@ constexpr const char* kUsage =
     "  spawn-to-first-frame of the show against an empty window (default 5 each).\n";
 
 double TimeDemoInit(GLWindow& window, KeyStates& keys) {
-  // A fresh audio system each run, so that DemoInit starts the audio every time.
+  // A fresh audio system and show each run, so that DemoInit starts the audio every time.
   auto audio = std::make_unique<platform::SdlAudio>();
   platform::SetAudioSystem(audio.get());
-  MusicChannel = 0;
-  BaaChannel = 0;
+  DemoReset();
   const double start = bench::NowMs();
   DemoInit(window, keys);
   const double ms = bench::NowMs() - start;

@@ -8,10 +8,6 @@
 extern GLWindow* DemoWindow;
 extern KeyStates* DemoKeys;
 
-// The music time of the last frame drawn, in ms; NaN before the first frame. A
-// window made by a fullscreen toggle takes up the clock from here.
-extern double LastFrameMusicMs;
-
 // Sets the GL state of the show, the swap interval and LineWidthBase for the new
 // window, loads the twelve animations afresh and, on the first call only, starts
 // the audio. Always true; a missing resource throws platform::ResourceError.
@@ -29,7 +25,7 @@ void DemoFrame();
 // keep the desktop in its display mode.
 void DemoIdle();
 
-// Puts the show's globals back as they are at program start (clock at 0, no
+// Puts the show's state back as it is at program start (clock at 0, no
 // streams, no animations), so that a page can play the show again.
 void DemoReset();
 

@@ -27,8 +27,8 @@ constexpr double kMaxLeadMs = 100.0;
 double PresentedPosition(double heard) {
   const double lead = std::clamp(DemoWindow->PresentLeadMs, 0.0, kMaxLeadMs);
   const double position = heard + std::min(lead, std::max(heard, 0.0));
-  if (position < LastFrameMusicMs && position > LastFrameMusicMs - kMaxLeadMs) {
-    return LastFrameMusicMs;
+  if (position < Demo.LastFrameMusicMs && position > Demo.LastFrameMusicMs - kMaxLeadMs) {
+    return Demo.LastFrameMusicMs;
   }
   return position;
 }
@@ -36,25 +36,26 @@ double PresentedPosition(double heard) {
 }  // namespace
 
 void DemoIdle() {
-  if (platform::Audio().IsActive(MusicChannel) != platform::kAudioPlaying) RequestQuit(*DemoWindow);
+  if (platform::Audio().IsActive(Demo.MusicChannel) != platform::kAudioPlaying)
+    RequestQuit(*DemoWindow);
 }
 
 void DemoFrame() {
   platform::AudioSystem& audio = platform::Audio();
-  const double position =
-      PresentedPosition(audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0);
+  const double position = PresentedPosition(
+      audio.BytesToSeconds(Demo.MusicChannel, audio.Position(Demo.MusicChannel)) * 1000.0);
   const double previous = DemoWindow->LastTime;
   const double delta = position - previous;
 
-  if (std::abs(delta) < kClockGuardMs) DemoClock = (DemoClock + position) - previous;
+  if (std::abs(delta) < kClockGuardMs) Demo.DemoClock = (Demo.DemoClock + position) - previous;
 
   // This frame is still drawn; the loops end after it.
-  if (audio.IsActive(MusicChannel) != platform::kAudioPlaying) RequestQuit(*DemoWindow);
+  if (audio.IsActive(Demo.MusicChannel) != platform::kAudioPlaying) RequestQuit(*DemoWindow);
 
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The jitter timers get the raw delta, even when the guard kept it out of the clock.
-  for (SceneId id : ScheduleAt(DemoClock)) SceneRoutines[static_cast<std::size_t>(id)](delta);
+  for (SceneId id : ScheduleAt(Demo.DemoClock)) SceneRoutines[static_cast<std::size_t>(id)](delta);
 
   DemoWindow->LastTime = position;
-  LastFrameMusicMs = position;
+  Demo.LastFrameMusicMs = position;
 }

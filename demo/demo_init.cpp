@@ -75,10 +75,10 @@ platform::AudioStream CreateMusicStream(platform::AudioSystem& audio) {
 void StartAudio() {
   platform::AudioSystem& audio = platform::Audio();
   audio.Init(kDefaultDevice, kAudioRate);
-  MusicChannel = CreateMusicStream(audio);
-  BaaChannel = audio.CreateStream(platform::FindResource("WAV_BAA"));
-  audio.SetVolume(BaaChannel, kBaaVolume);
-  audio.Play(MusicChannel, false);
+  Demo.MusicChannel = CreateMusicStream(audio);
+  Demo.BaaChannel = audio.CreateStream(platform::FindResource("WAV_BAA"));
+  audio.SetVolume(Demo.BaaChannel, kBaaVolume);
+  audio.Play(Demo.MusicChannel, false);
 }
 
 }  // namespace
@@ -99,21 +99,21 @@ bool DemoInit(GLWindow& window, KeyStates& keys) {
   platform::WindowSystem& windows = platform::Windows();
   if (windows.HasSwapInterval()) windows.SetSwapInterval(window.VSync ? 1 : 0);
 
-  LineWidthBase = window.Height / 600.0;
+  Demo.LineWidthBase = window.Height / 600.0;
 
   // Fresh animations on every window: their jitter countdowns start from 0, so
   // the large negative delta of the first frame after a toggle cannot stall them.
   for (std::size_t slot = 0; slot < kAnimResources.size(); ++slot) {
-    Anims[slot] = std::make_unique<PunktRitaAni>(kAnimResources[slot], true);
+    Demo.Anims[slot] = std::make_unique<PunktRitaAni>(kAnimResources[slot], true);
   }
 
-  if (MusicChannel == 0 && BaaChannel == 0) {
+  if (Demo.MusicChannel == 0 && Demo.BaaChannel == 0) {
     StartAudio();
-  } else if (!std::isnan(LastFrameMusicMs)) {
+  } else if (!std::isnan(Demo.LastFrameMusicMs)) {
     // The music played on while the window was re-created. Counting from the
     // tick count that creation stored would drop the first delta, and every
     // toggle would leave the picture that much further behind its music.
-    window.LastTime = LastFrameMusicMs;
+    window.LastTime = Demo.LastFrameMusicMs;
   }
   return true;
 }
@@ -122,11 +122,7 @@ void DemoShutdown() {}
 
 const DemoHooks& ShowHooks() {
   static const DemoHooks hooks = {
-      DemoInit,
-      [] { DemoUpdate(*DemoWindow, *DemoKeys); },
-      DemoFrame,
-      DemoShutdown,
-      DemoIdle,
+      DemoInit, [] { DemoUpdate(*DemoWindow, *DemoKeys); }, DemoFrame, DemoShutdown, DemoIdle,
   };
   return hooks;
 }

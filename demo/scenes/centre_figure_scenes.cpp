@@ -90,8 +90,8 @@ void DrawBaaInsert(double P, double DeltaMs) {
   gl::Translatef(-1, 1, -5);
   const double Alpha = ClockUpTo(11.7) ? 1.0 : 1 - (P - 11.7) / 0.3;
   const double Progress = (P - 11) / 0.5;
-  if (Progress >= 0.6 && platform::Audio().IsActive(BaaChannel) != platform::kAudioPlaying) {
-    platform::Audio().Play(BaaChannel, false);
+  if (Progress >= 0.6 && platform::Audio().IsActive(Demo.BaaChannel) != platform::kAudioPlaying) {
+    platform::Audio().Play(Demo.BaaChannel, false);
   }
   DrawScene(kBaaInsert, Alpha, Progress, DeltaMs);
   gl::LoadIdentity();

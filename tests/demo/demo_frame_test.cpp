@@ -19,8 +19,8 @@ class DemoFrameTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetAudioSystem(&audio);
-    MusicChannel = audio.CreateStream({});
-    audio.Play(MusicChannel, false);
+    Demo.MusicChannel = audio.CreateStream({});
+    audio.Play(Demo.MusicChannel, false);
     windows.RegisterWindowClass({"Vostrel",
                                  [](platform::WindowHandle, std::uint32_t, std::uintptr_t,
                                     std::intptr_t) { return std::intptr_t{0}; },
@@ -29,22 +29,23 @@ class DemoFrameTest : public testing::Test {
                                       0, 0, 640, 480, &window);
     DemoWindow = &window;
     DemoKeys = &keys;
-    DemoClock = 0.0;
-    LastFrameMusicMs = std::nan("");
+    Demo.DemoClock = 0.0;
+    Demo.LastFrameMusicMs = std::nan("");
     ProgramRunning = true;
   }
   void TearDown() override {
     platform::SetAudioSystem(nullptr);
-    MusicChannel = 0;
+    Demo.MusicChannel = 0;
   }
 
   // One frame with the music at `musicMs` and LastTime at `lastTime`. Returns
   // the position as the stream reports it (in whole sample frames).
   double FrameAt(double musicMs, double lastTime) {
     double position = 0.0;
-    if (MusicChannel != 0) {
-      audio.SetPositionMs(MusicChannel, musicMs);
-      position = audio.BytesToSeconds(MusicChannel, audio.Position(MusicChannel)) * 1000.0;
+    if (Demo.MusicChannel != 0) {
+      audio.SetPositionMs(Demo.MusicChannel, musicMs);
+      position =
+          audio.BytesToSeconds(Demo.MusicChannel, audio.Position(Demo.MusicChannel)) * 1000.0;
     }
     window.LastTime = lastTime;
     SceneLog::Entries().clear();
@@ -75,10 +76,10 @@ TEST_F(DemoFrameTest, GuardKeepsJumpsOf30SecondsOrMoreOutOfTheClock) {
       {"an ordinary frame", 10016.0, 10000.0, true},
   };
   for (const Case& c : cases) {
-    DemoClock = 5000.0;
+    Demo.DemoClock = 5000.0;
     const double position = FrameAt(c.musicMs, c.lastTime);
     const double delta = position - c.lastTime;
-    EXPECT_DOUBLE_EQ(DemoClock, c.taken ? 5000.0 + delta : 5000.0) << c.label;
+    EXPECT_DOUBLE_EQ(Demo.DemoClock, c.taken ? 5000.0 + delta : 5000.0) << c.label;
     // The scenes get the raw delta whether the clock took it or not.
     ASSERT_FALSE(SceneLog::Entries().empty()) << c.label;
     for (const auto& [name, sceneDelta] : SceneLog::Entries()) {
@@ -91,23 +92,23 @@ TEST_F(DemoFrameTest, GuardKeepsJumpsOf30SecondsOrMoreOutOfTheClock) {
 TEST_F(DemoFrameTest, FirstFrameAfterCreationComparesWithTheTickCount) {
   // Up for days: the first delta is ignored and the show starts with the music.
   const double first = FrameAt(20.0, 5000000.0);
-  EXPECT_EQ(DemoClock, 0.0);
+  EXPECT_EQ(Demo.DemoClock, 0.0);
   EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneFarlitet"});
   EXPECT_DOUBLE_EQ(SceneLog::Entries()[0].second, first - 5000000.0);
   const double second = FrameAt(36.0, window.LastTime);
-  EXPECT_DOUBLE_EQ(DemoClock, second - first);
-  EXPECT_NEAR(DemoClock, 16.0, 0.05);
+  EXPECT_DOUBLE_EQ(Demo.DemoClock, second - first);
+  EXPECT_NEAR(Demo.DemoClock, 16.0, 0.05);
 }
 
 TEST_F(DemoFrameTest, UptimeUnder30SecondsStartsTheClockNegative) {
   const double position = FrameAt(20.0, 12000.0);
-  EXPECT_DOUBLE_EQ(DemoClock, position - 12000.0);
-  EXPECT_LT(DemoClock, -11979.0);
+  EXPECT_DOUBLE_EQ(Demo.DemoClock, position - 12000.0);
+  EXPECT_LT(Demo.DemoClock, -11979.0);
   EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneFarlitet"});
 }
 
 TEST_F(DemoFrameTest, ClearsThenDrawsTheScheduleOfTheUpdatedClock) {
-  DemoClock = PatternMs(12) - 1000.0;
+  Demo.DemoClock = PatternMs(12) - 1000.0;
   FrameAt(2000.0, 1000.0);  // brings the clock onto pattern 12
   EXPECT_EQ(scenes.Names(), (std::vector<std::string>{"SceneBlomma", "SceneFarlitet",
                                                       "SceneAdemoby", "SceneVostrel"}));
@@ -120,15 +121,15 @@ TEST_F(DemoFrameTest, ClearsThenDrawsTheScheduleOfTheUpdatedClock) {
 }
 
 TEST_F(DemoFrameTest, FrameInWhichTheMusicEndsIsStillDrawnAndRequestsQuit) {
-  DemoClock = 56000.0;
-  audio.At(MusicChannel).State = platform::kAudioStopped;
+  Demo.DemoClock = 56000.0;
+  audio.At(Demo.MusicChannel).State = platform::kAudioStopped;
   const double position = FrameAt(57016.0, 57000.0);
   EXPECT_FALSE(ProgramRunning);
   const auto& queue = windows.windows.at(window.Wnd).queue;
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue.front().message, platform::WM_QUIT);
-  EXPECT_DOUBLE_EQ(DemoClock, 56000.0 + position - 57000.0);
-  EXPECT_GT(DemoClock, 56000.0);
+  EXPECT_DOUBLE_EQ(Demo.DemoClock, 56000.0 + position - 57000.0);
+  EXPECT_GT(Demo.DemoClock, 56000.0);
   EXPECT_EQ(gl.Count("Clear"), 1u);
   EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneGreets"});
   EXPECT_EQ(window.LastTime, position);
@@ -155,23 +156,23 @@ TEST_F(DemoFrameTest, TheFrameIsDrawnAtThePositionHeardWhenItIsSeen) {
       {"the music itself stepping back passes", 5000.0, 1000.0, 16.0, 1016.0},
   };
   for (const Case& c : cases) {
-    LastFrameMusicMs = c.previousMs;
+    Demo.LastFrameMusicMs = c.previousMs;
     window.PresentLeadMs = c.leadMs;
-    DemoClock = 0.0;
+    Demo.DemoClock = 0.0;
     const double heard = FrameAt(c.musicMs, std::isnan(c.previousMs) ? c.musicMs : c.previousMs);
     const double drawn = c.drawnMs + (heard - c.musicMs);  // the stream counts whole frames
     EXPECT_NEAR(window.LastTime, drawn, 1e-9) << c.label;
-    EXPECT_NEAR(LastFrameMusicMs, drawn, 1e-9) << c.label;
+    EXPECT_NEAR(Demo.LastFrameMusicMs, drawn, 1e-9) << c.label;
     // The clock and the scenes' delta take the drawn position's progress.
     const double previous = std::isnan(c.previousMs) ? c.musicMs : c.previousMs;
-    EXPECT_NEAR(DemoClock, drawn - previous, 1e-9) << c.label;
+    EXPECT_NEAR(Demo.DemoClock, drawn - previous, 1e-9) << c.label;
     ASSERT_FALSE(SceneLog::Entries().empty()) << c.label;
     EXPECT_NEAR(SceneLog::Entries()[0].second, drawn - previous, 1e-9) << c.label;
   }
 }
 
 TEST_F(DemoFrameTest, AMusicStreamThatNeverExistedEndsTheShowAfterOneFrame) {
-  MusicChannel = 0;
+  Demo.MusicChannel = 0;
   FrameAt(0.0, 0.0);
   EXPECT_FALSE(ProgramRunning);
   EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneFarlitet"});

@@ -29,14 +29,14 @@ class DemoInitTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetAudioSystem(&audio);
-    MusicChannel = BaaChannel = 0;
-    for (auto& slot : Anims) slot.reset();
+    Demo.MusicChannel = Demo.BaaChannel = 0;
+    for (auto& slot : Demo.Anims) slot.reset();
     window.Width = 1024;
     window.Height = 768;
   }
   void TearDown() override {
     platform::SetAudioSystem(nullptr);
-    MusicChannel = BaaChannel = 0;
+    Demo.MusicChannel = Demo.BaaChannel = 0;
   }
 
   platform::FakeWindowSystem windows;
@@ -68,7 +68,7 @@ TEST_F(DemoInitTest, LineWidthBaseFollowsTheWindowHeight) {
   for (const auto& [height, base] : cases) {
     window.Height = height;
     DemoInit(window, keys);
-    EXPECT_DOUBLE_EQ(LineWidthBase, base) << height;
+    EXPECT_DOUBLE_EQ(Demo.LineWidthBase, base) << height;
   }
 }
 
@@ -91,13 +91,13 @@ TEST_F(DemoInitTest, WithoutSwapControlTheIntervalIsLeftAlone) {
 TEST_F(DemoInitTest, LoadsTheTwelveSlotsInOrder) {
   DemoInit(window, keys);
   for (std::size_t slot = 0; slot < kSlots.size(); ++slot) {
-    ASSERT_NE(Anims[slot], nullptr) << slot;
+    ASSERT_NE(Demo.Anims[slot], nullptr) << slot;
     const PunktRitaAni expected = PunktRitaAni::FromBytes(platform::FindResource(kSlots[slot]));
-    EXPECT_EQ(Anims[slot]->FrameStarts, expected.FrameStarts) << kSlots[slot];
-    EXPECT_EQ(Anims[slot]->Width, expected.Width) << kSlots[slot];
+    EXPECT_EQ(Demo.Anims[slot]->FrameStarts, expected.FrameStarts) << kSlots[slot];
+    EXPECT_EQ(Demo.Anims[slot]->Width, expected.Width) << kSlots[slot];
   }
   // The fixtures differ slot by slot, so a swapped pair would show above.
-  EXPECT_NE(Anims[0]->FrameStarts, Anims[1]->FrameStarts);
+  EXPECT_NE(Demo.Anims[0]->FrameStarts, Demo.Anims[1]->FrameStarts);
 }
 
 TEST_F(DemoInitTest, StartsTheMusicFromTheEmbeddedBytes) {
@@ -109,8 +109,8 @@ TEST_F(DemoInitTest, StartsTheMusicFromTheEmbeddedBytes) {
 
   const auto music = platform::FindResource("MP3_MUSIK");
   const auto baa = platform::FindResource("WAV_BAA");
-  const FakeAudio::Stream& musicStream = audio.At(MusicChannel);
-  const FakeAudio::Stream& baaStream = audio.At(BaaChannel);
+  const FakeAudio::Stream& musicStream = audio.At(Demo.MusicChannel);
+  const FakeAudio::Stream& baaStream = audio.At(Demo.BaaChannel);
   // Handed over in place, not copied.
   EXPECT_EQ(musicStream.Data, music.data());
   EXPECT_EQ(musicStream.Size, music.size());
@@ -118,7 +118,7 @@ TEST_F(DemoInitTest, StartsTheMusicFromTheEmbeddedBytes) {
   EXPECT_EQ(baaStream.Size, baa.size());
 
   EXPECT_EQ(musicStream.PlayCalls, 1);
-  EXPECT_EQ(audio.IsActive(MusicChannel), platform::kAudioPlaying);
+  EXPECT_EQ(audio.IsActive(Demo.MusicChannel), platform::kAudioPlaying);
   EXPECT_EQ(musicStream.Bytes, 0u);
   EXPECT_EQ(baaStream.Volume, 60);
   EXPECT_EQ(baaStream.PlayCalls, 0);  // its cue comes from a scene
@@ -129,8 +129,8 @@ TEST_F(DemoInitTest, StartsTheMusicFromTheEmbeddedBytes) {
 TEST_F(DemoInitTest, MusicThatCannotBeDecodedPlaysAsSilenceOfItsLength) {
   audio.RefuseNext = 1;
   DemoInit(window, keys);
-  ASSERT_NE(MusicChannel, 0u);
-  const FakeAudio::Stream& silence = audio.At(MusicChannel);
+  ASSERT_NE(Demo.MusicChannel, 0u);
+  const FakeAudio::Stream& silence = audio.At(Demo.MusicChannel);
   EXPECT_EQ(silence.PlayCalls, 1);
   const auto pcm = platform::DecodeWav({silence.Data, silence.Size});
   ASSERT_TRUE(pcm.has_value());
@@ -144,10 +144,10 @@ TEST_F(DemoInitTest, MusicThatCannotBeDecodedPlaysAsSilenceOfItsLength) {
 
 TEST_F(DemoInitTest, ASecondWindowKeepsTheMusicAndLoadsFreshAnimations) {
   DemoInit(window, keys);
-  const platform::AudioStream music = MusicChannel;
-  const platform::AudioStream baa = BaaChannel;
+  const platform::AudioStream music = Demo.MusicChannel;
+  const platform::AudioStream baa = Demo.BaaChannel;
   audio.SetPositionMs(music, 12000.0);
-  Anims[0]->Jitter.Countdown = -900.0;  // as a stale countdown would be after a toggle
+  Demo.Anims[0]->Jitter.Countdown = -900.0;  // as a stale countdown would be after a toggle
 
   GLWindow second{};
   second.Height = 600;
@@ -156,35 +156,35 @@ TEST_F(DemoInitTest, ASecondWindowKeepsTheMusicAndLoadsFreshAnimations) {
 
   EXPECT_EQ(audio.InitCalls.size(), 1u);
   EXPECT_EQ(audio.Streams.size(), 2u);  // no second copy of the music
-  EXPECT_EQ(MusicChannel, music);
-  EXPECT_EQ(BaaChannel, baa);
+  EXPECT_EQ(Demo.MusicChannel, music);
+  EXPECT_EQ(Demo.BaaChannel, baa);
   EXPECT_EQ(audio.At(music).PlayCalls, 1);
   EXPECT_DOUBLE_EQ(audio.BytesToSeconds(music, audio.Position(music)), 12.0);
-  for (const auto& slot : Anims) EXPECT_EQ(slot->Jitter.Countdown, 0.0);
+  for (const auto& slot : Demo.Anims) EXPECT_EQ(slot->Jitter.Countdown, 0.0);
   // The new window is the one the frame and the keys now go to.
   EXPECT_EQ(DemoWindow, &second);
   EXPECT_EQ(DemoKeys, &secondKeys);
-  EXPECT_DOUBLE_EQ(LineWidthBase, 1.0);
+  EXPECT_DOUBLE_EQ(Demo.LineWidthBase, 1.0);
 }
 
 TEST_F(DemoInitTest, AWindowMadeByAToggleTakesUpTheClockFromTheLastFrame) {
-  DemoClock = 0.0;
-  LastFrameMusicMs = std::nan("");
+  Demo.DemoClock = 0.0;
+  Demo.LastFrameMusicMs = std::nan("");
   window.LastTime = 4.0e6;  // the tick count stored at window creation
   DemoInit(window, keys);
   EXPECT_EQ(window.LastTime, 4.0e6);  // the first window's first delta is not taken
 
   window.LastTime = 0.0;
-  audio.SetPositionMs(MusicChannel, 10000.0);
+  audio.SetPositionMs(Demo.MusicChannel, 10000.0);
   DemoFrame();
-  ASSERT_DOUBLE_EQ(DemoClock, 10000.0);
+  ASSERT_DOUBLE_EQ(Demo.DemoClock, 10000.0);
 
   // F1: the window is made again while the music plays on for 150 ms.
   window.LastTime = 4.0e6;
-  audio.SetPositionMs(MusicChannel, 10150.0);
+  audio.SetPositionMs(Demo.MusicChannel, 10150.0);
   DemoInit(window, keys);
   DemoFrame();
-  EXPECT_DOUBLE_EQ(DemoClock, 10150.0);  // still on the music
+  EXPECT_DOUBLE_EQ(Demo.DemoClock, 10150.0);  // still on the music
 }
 
 TEST_F(DemoInitTest, HooksAreTheShows) {

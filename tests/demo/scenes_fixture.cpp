@@ -38,12 +38,12 @@ std::uint32_t CountingReseedClock() { return nextSeed++; }
 }  // namespace
 
 void ResetShow(double Pattern) {
-  for (int slot = 0; slot < static_cast<int>(Anims.size()); ++slot) {
+  for (int slot = 0; slot < static_cast<int>(Demo.Anims.size()); ++slot) {
     const std::vector<std::uint8_t> bytes = FixtureBytes(slot);
-    Anims[slot] = std::make_unique<PunktRitaAni>(PunktRitaAni::FromBytes(bytes));
+    Demo.Anims[slot] = std::make_unique<PunktRitaAni>(PunktRitaAni::FromBytes(bytes));
   }
-  LineWidthBase = kLineWidthBase;
-  DemoClock = scenes::PatternMs(Pattern);
+  Demo.LineWidthBase = kLineWidthBase;
+  Demo.DemoClock = scenes::PatternMs(Pattern);
   nextSeed = kFirstSeed;
   platform::SetReseedClock(&CountingReseedClock);
 }

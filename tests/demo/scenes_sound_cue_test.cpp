@@ -17,10 +17,10 @@ class SoundCue : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetShow(0);
-    BaaChannel = kBaa;
+    Demo.BaaChannel = kBaa;
   }
   void FrameAt(double Pattern) {
-    DemoClock = scenes::PatternMs(Pattern);
+    Demo.DemoClock = scenes::PatternMs(Pattern);
     SceneFarlitet(16.0);
   }
   FakeAudio audio;
@@ -47,7 +47,7 @@ TEST_F(SoundCue, StartsOnceWhileTheEffectPlays) {
     const bool playing = startedAtMs >= 0 && ms < startedAtMs + 1700;
     audio.PlayingStream = playing ? kBaa : 0;
     const std::size_t before = audio.Plays.size();
-    DemoClock = ms;
+    Demo.DemoClock = ms;
     SceneFarlitet(16.0);
     if (audio.Plays.size() > before) startedAtMs = ms;
   }

@@ -36,13 +36,15 @@ class ProbeAudio : public platform::AudioSystem {
   platform::AudioStream CreateStream(std::span<const std::uint8_t> bytes) override {
     return real_.CreateStream(bytes);
   }
-  void SetVolume(platform::AudioStream stream, int percent) override { real_.SetVolume(stream, percent); }
+  void SetVolume(platform::AudioStream stream, int percent) override {
+    real_.SetVolume(stream, percent);
+  }
   void Play(platform::AudioStream stream, bool restart) override { real_.Play(stream, restart); }
   std::uint64_t Position(platform::AudioStream stream) override {
     const double before = WallMs();
     const std::uint64_t position = real_.Position(stream);
     const double after = WallMs();
-    if (stream == MusicChannel) {
+    if (stream == Demo.MusicChannel) {
       wallBefore = before;
       wallAfter = after;
     }
@@ -53,7 +55,8 @@ class ProbeAudio : public platform::AudioSystem {
   }
   int IsActive(platform::AudioStream stream) override {
     const int state = real_.IsActive(stream);
-    if (stream != MusicChannel || state == platform::kAudioPlaying || Generation >= HoldUntilWindow)
+    if (stream != Demo.MusicChannel || state == platform::kAudioPlaying ||
+        Generation >= HoldUntilWindow)
       return state;
     if (!holding) {
       holding = true;
@@ -85,8 +88,9 @@ void Update() { Show->Update(); }
 // holds the music time this frame was drawn at.
 void Frame() {
   Show->Frame();
-  std::fprintf(Log, "frame %d %.3f %.6f %.6f %.3f\n", Generation, (Audio->wallBefore + Audio->wallAfter) / 2,
-               DemoWindow->LastTime, DemoClock, Audio->wallAfter - Audio->wallBefore);
+  std::fprintf(Log, "frame %d %.3f %.6f %.6f %.3f\n", Generation,
+               (Audio->wallBefore + Audio->wallAfter) / 2, DemoWindow->LastTime, Demo.DemoClock,
+               Audio->wallAfter - Audio->wallBefore);
 }
 
 void Shutdown() { Show->Shutdown(); }

@@ -55,24 +55,24 @@ class PresentationTest : public testing::TestWithParam<Script> {
   PresentationTest() {
     active_ = this;
     platform::SetAudioSystem(&audio_);
-    MusicChannel = 0;
-    BaaChannel = 0;
-    DemoClock = 0.0;
-    LastFrameMusicMs = std::nan("");
+    Demo.MusicChannel = 0;
+    Demo.BaaChannel = 0;
+    Demo.DemoClock = 0.0;
+    Demo.LastFrameMusicMs = std::nan("");
     DemoWindow = nullptr;
     windows_.nowNs = 1000 * kMs;
     audio_.SetTime(1000.0);
   }
   ~PresentationTest() override {
     platform::SetAudioSystem(nullptr);
-    MusicChannel = 0;
-    BaaChannel = 0;
+    Demo.MusicChannel = 0;
+    Demo.BaaChannel = 0;
     active_ = nullptr;
   }
 
   double HeardMs() {
     audio_.SetTime(static_cast<double>(windows_.nowNs) / 1e6);
-    return audio_.BytesToSeconds(MusicChannel, audio_.Position(MusicChannel)) * 1000.0;
+    return audio_.BytesToSeconds(Demo.MusicChannel, audio_.Position(Demo.MusicChannel)) * 1000.0;
   }
 
   // The show's own frame, then the frame's render time on the scripted clock.
