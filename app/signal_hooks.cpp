@@ -5,37 +5,35 @@
 namespace {
 
 const DemoHooks* Show = nullptr;
-GLWindow* Window = nullptr;
 bool CloseSent = false;
 
 // A signal that arrived while the window was being made (during a message box,
 // say) ends the run before the show starts.
 bool Init(GLWindow& window, KeyStates& keys) {
-  Window = &window;
   CloseSent = false;
   if (QuitSignalled()) return false;
   return Show->Init(window, keys);
 }
 
-void CloseOnSignal() {
+void CloseOnSignal(const GLWindow& window) {
   if (QuitSignalled() && !CloseSent) {
-    platform::Windows().PostMessage(Window->Wnd, platform::WM_CLOSE, 0, 0);
+    platform::Windows().PostMessage(window.Wnd, platform::WM_CLOSE, 0, 0);
     CloseSent = true;
   }
 }
 
-void Update() {
-  CloseOnSignal();
-  Show->Update();
+void Update(GLWindow& window, const KeyStates& keys) {
+  CloseOnSignal(window);
+  Show->Update(window, keys);
 }
 
 // A minimised show hears a signal too.
-void Idle() {
-  CloseOnSignal();
-  if (Show->Idle != nullptr) Show->Idle();
+void Idle(GLWindow& window) {
+  CloseOnSignal(window);
+  if (Show->Idle != nullptr) Show->Idle(window);
 }
 
-void Frame() { Show->Frame(); }
+void Frame(GLWindow& window) { Show->Frame(window); }
 void Shutdown() { Show->Shutdown(); }
 
 }  // namespace

@@ -145,7 +145,6 @@ int main(int argc, char** argv) {
   // As window creation leaves it: the first frame compares the music with its LastTime.
   OffscreenWindow offscreen(1024, 768);
   GLWindow& window = offscreen.Window();
-  ProgramRunning = true;
   DemoInit(window, offscreen.Keys());
   const double playedAt = bench::NowMs();
 
@@ -157,9 +156,11 @@ int main(int argc, char** argv) {
   std::vector<double> aheadMs, driftMs, burstSteps;
   double firstOffset = 0, firstAheadMs = 0, firstWall = 0, lastWall = 0;
   long frames = 0;
-  for (; ProgramRunning; ++frames) {
+  bool running = true;  // false from the frame in which the music ended
+  for (; running; ++frames) {
     window.PresentLeadMs = presentation.FrameBegins(platform::MonotonicNanos()) / 1e6 * leadScale;
-    DemoFrame();
+    DemoFrame(window);
+    running = DemoMusicPlaying();
     const std::uint64_t called = platform::MonotonicNanos();
     offscreen.Surface().Swap();
     glFinish();
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
       firstAheadMs = music - Demo.DemoClock;
       firstOffset = music - wall;
       firstWall = wall;
-    } else if (ProgramRunning) {
+    } else if (running) {
       aheadMs.push_back(music - Demo.DemoClock);
       // The position against the wall clock, from where it stood at the first frame.
       driftMs.push_back(music - wall - firstOffset);
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
     if (wall >= limitMs) break;
   }
   const double shownMs = lastWall;
-  const bool ended = !ProgramRunning;
+  const bool ended = !running;
 
   const bench::Stats ahead = bench::Summarize(aheadMs);
   const double driftMean = MeanAbs(driftMs), driftMax = MaxAbs(driftMs);

@@ -26,7 +26,6 @@ bool ReportMemory = false;
 double QuitAfterMs = 0;  // 0: run until the show ends by itself
 double FirstFrameAt = 0;
 long FramesSwapped = -1;  // counted at Update: the frame before it has been swapped
-GLWindow* Window = nullptr;
 const DemoHooks* Inner = nullptr;
 
 // VmHWM of this process: its peak resident memory so far.
@@ -44,7 +43,7 @@ void PrintPeak(const char* stage) {
 }
 
 // The next Update after a Frame follows that frame's swap.
-void WatchUpdate() {
+void WatchUpdate(GLWindow& window, const KeyStates& keys) {
   ++FramesSwapped;
   if (FramesSwapped == 0) PrintPeak("init");
   if (FramesSwapped == 1) {
@@ -53,18 +52,13 @@ void WatchUpdate() {
     if (FirstFrameOnly) {
       std::printf("first-frame-ms %.3f\n", FirstFrameAt);
       std::fflush(stdout);
-      RequestQuit(*Window);
+      RequestQuit(window);
     }
   }
   if (QuitAfterMs > 0 && FramesSwapped >= 1 && bench::NowMs() - FirstFrameAt >= QuitAfterMs) {
-    RequestQuit(*Window);
+    RequestQuit(window);
   }
-  if (Inner->Update) Inner->Update();
-}
-
-bool WatchInit(GLWindow& window, KeyStates& keys) {
-  Window = &window;
-  return Inner->Init(window, keys);
+  if (Inner->Update) Inner->Update(window, keys);
 }
 
 // The least a frame can be: clear, and let the driver swap.
@@ -75,7 +69,7 @@ const DemoHooks& EmptyHooks() {
         return true;
       },
       nullptr,
-      [] { gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); },
+      [](GLWindow&) { gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); },
       [] {},
   };
   return hooks;
@@ -96,7 +90,7 @@ int main(int argc, char** argv) {
   PrintPeak("start");
   QuitAfterMs = options.Number("--seconds", 0) * 1000.0;
 
-  const DemoHooks watched = {WatchInit, WatchUpdate, Inner->Frame, Inner->Shutdown, Inner->Idle};
+  const DemoHooks watched = {Inner->Init, WatchUpdate, Inner->Frame, Inner->Shutdown, Inner->Idle};
   DemoSettings settings;
   settings.Width = 1024;
   settings.Height = 768;

@@ -24,8 +24,8 @@ constexpr double kMaxLeadMs = 100.0;
 // is heard the lead grows in with it, so the first frames do not run ahead of a
 // sound that has not begun; and a lead that shrinks never takes the picture
 // back (a step back of the music itself passes, as it always did).
-double PresentedPosition(double heard) {
-  const double lead = std::clamp(DemoWindow->PresentLeadMs, 0.0, kMaxLeadMs);
+double PresentedPosition(const GLWindow& window, double heard) {
+  const double lead = std::clamp(window.PresentLeadMs, 0.0, kMaxLeadMs);
   const double position = heard + std::min(lead, std::max(heard, 0.0));
   if (position < Demo.LastFrameMusicMs && position > Demo.LastFrameMusicMs - kMaxLeadMs) {
     return Demo.LastFrameMusicMs;
@@ -35,27 +35,30 @@ double PresentedPosition(double heard) {
 
 }  // namespace
 
-void DemoIdle() {
-  if (platform::Audio().IsActive(Demo.MusicChannel) != platform::kAudioPlaying)
-    RequestQuit(*DemoWindow);
+bool DemoMusicPlaying() {
+  return platform::Audio().IsActive(Demo.MusicChannel) == platform::kAudioPlaying;
 }
 
-void DemoFrame() {
+void DemoIdle(GLWindow& window) {
+  if (!DemoMusicPlaying()) RequestQuit(window);
+}
+
+void DemoFrame(GLWindow& window) {
   platform::AudioSystem& audio = platform::Audio();
   const double position = PresentedPosition(
-      audio.BytesToSeconds(Demo.MusicChannel, audio.Position(Demo.MusicChannel)) * 1000.0);
-  const double previous = DemoWindow->LastTime;
+      window, audio.BytesToSeconds(Demo.MusicChannel, audio.Position(Demo.MusicChannel)) * 1000.0);
+  const double previous = window.LastTime;
   const double delta = position - previous;
 
   if (std::abs(delta) < kClockGuardMs) Demo.DemoClock = (Demo.DemoClock + position) - previous;
 
   // This frame is still drawn; the loops end after it.
-  if (audio.IsActive(Demo.MusicChannel) != platform::kAudioPlaying) RequestQuit(*DemoWindow);
+  if (!DemoMusicPlaying()) RequestQuit(window);
 
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The jitter timers get the raw delta, even when the guard kept it out of the clock.
   for (SceneId id : ScheduleAt(Demo.DemoClock)) SceneRoutines[static_cast<std::size_t>(id)](delta);
 
-  DemoWindow->LastTime = position;
+  window.LastTime = position;
   Demo.LastFrameMusicMs = position;
 }

@@ -83,10 +83,7 @@ void StartAudio() {
 
 }  // namespace
 
-bool DemoInit(GLWindow& window, KeyStates& keys) {
-  DemoWindow = &window;
-  DemoKeys = &keys;
-
+bool DemoInit(GLWindow& window, KeyStates& /*keys*/) {
   // Blended lines on black and no depth test: the draw order decides what is on top.
   gl::ClearColor(0.0f, 0.0f, 0.0f, 0.5f);
   gl::ClearDepth(1.0);
@@ -121,8 +118,6 @@ bool DemoInit(GLWindow& window, KeyStates& keys) {
 void DemoShutdown() {}
 
 const DemoHooks& ShowHooks() {
-  static const DemoHooks hooks = {
-      DemoInit, [] { DemoUpdate(*DemoWindow, *DemoKeys); }, DemoFrame, DemoShutdown, DemoIdle,
-  };
+  static const DemoHooks hooks = {DemoInit, DemoUpdate, DemoFrame, DemoShutdown, DemoIdle};
   return hooks;
 }

@@ -1,15 +1,8 @@
-// The show's state (see demo_state.h) and the references DemoInit keeps.
+// The show's state (see demo_state.h).
 #include "demo/demo_state.h"
 
 #include "demo/demo.h"
 
 DemoState Demo;
 
-GLWindow* DemoWindow = nullptr;
-KeyStates* DemoKeys = nullptr;
-
-void DemoReset() {
-  Demo = {};
-  DemoWindow = nullptr;
-  DemoKeys = nullptr;
-}
+void DemoReset() { Demo = {}; }

@@ -35,7 +35,6 @@ SetClockShow::SetClockShow(GLWindow& window, platform::AudioSystem& audio,
   platform::Randomize(0);
   DemoReset();
   setTime_(0.0);
-  ProgramRunning = true;
   DemoInit(window_, *window_.Keys);
   // The music starts at 0 with the first frame, so no first-frame jump.
   window_.LastTime = 0.0;
@@ -52,12 +51,12 @@ void SetClockShow::Frame(double musicMs, bool drawn) {
   setTime_(musicMs);
   platform::StartReseedFrame(musicMs);
   if (drawn) {
-    DemoFrame();
+    DemoFrame(window_);
     return;
   }
   const gl::Api saved = gl::api;
   gl::api = WithoutDrawing(saved);
-  DemoFrame();
+  DemoFrame(window_);
   gl::api = saved;
 }
 
@@ -74,4 +73,4 @@ void SetClockShow::JumpTo(double musicMs, double fps) {
   Frame(musicMs, true);
 }
 
-bool SetClockShow::Running() const { return ProgramRunning; }
+bool SetClockShow::Running() const { return DemoMusicPlaying(); }

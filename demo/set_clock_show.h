@@ -35,7 +35,8 @@ class SetClockShow {
   // at DemoClock = musicMs.
   void JumpTo(double musicMs, double fps);
 
-  // False from the frame in which the music ended (that frame is still drawn).
+  // False from the frame in which the music ended (that frame is still drawn),
+  // as the show itself decides its end.
   bool Running() const;
 
  private:

@@ -11,12 +11,16 @@
 // One byte per virtual-key code, true while the key is down.
 using KeyStates = std::array<bool, 256>;
 
+class ShowDriver;
+
 struct GLApplication {
   const char* ClassName = nullptr;  // "Vostrel"
 };
 
 struct GLWindow {
   KeyStates* Keys = nullptr;
+  // The driver that built the window and takes its requests; none offscreen.
+  ShowDriver* Driver = nullptr;
   platform::WindowHandle Wnd = 0;
   platform::DeviceContext DC = 0;
   platform::GLContextHandle GLContext = 0;
@@ -38,16 +42,17 @@ struct GLWindow {
   KeyStates KeysPressed{};
 };
 
-// The demo's hooks, called by the driver: Init after every window creation with
-// the context current (false ends the show), Update and Frame for every drawn
-// frame, Shutdown after every message loop, and Idle (optional) now and then
-// while the window cannot be seen, so that a hidden show can still end.
+// The demo's hooks, called by the driver with its window: Init after every
+// window creation with the context current (false ends the show), Update (with
+// the key states) and Frame for every drawn frame, Shutdown after every message
+// loop, and Idle (optional) now and then while the window cannot be seen, so
+// that a hidden show can still end.
 struct DemoHooks {
   bool (*Init)(GLWindow& window, KeyStates& keys);
-  void (*Update)();
-  void (*Frame)();
+  void (*Update)(GLWindow& window, const KeyStates& keys);
+  void (*Frame)(GLWindow& window);
   void (*Shutdown)();
-  void (*Idle)() = nullptr;
+  void (*Idle)(GLWindow& window) = nullptr;
 };
 
 bool RegisterGLClass(GLApplication& app);
@@ -64,16 +69,11 @@ std::int32_t RunGLWindow(const DemoSettings* settings, const DemoHooks& hooks);
 
 std::intptr_t GLWindowProc(platform::WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam);
+
+// Ends the window's message loop after the frame being drawn, and the program
+// with it: no window follows. A window without a driver gets only the quit.
 void RequestQuit(GLWindow& window);
-void RequestModeToggle(GLWindow& window);
 
-// Escape asks to quit, F1 to toggle fullscreen, when down now or pressed since
-// the last frame. The demo's Update hook calls it with the window and key
-// states that its Init recorded.
+// Escape asks to quit, F1 the driver for the other mode, when down now or
+// pressed since the last frame: the show's Update hook.
 void DemoUpdate(GLWindow& window, const KeyStates& keys);
-
-// The framework's private message that toggles fullscreen.
-inline constexpr std::uint32_t WM_MODETOGGLE = platform::WM_USER + 1;
-
-extern bool ProgramRunning;
-extern bool StartFullScreen;

@@ -1,9 +1,7 @@
 // The window procedure, the requests that end a message loop, and the key hook.
 
 #include "glwindow/gl_window.h"
-
-bool ProgramRunning = false;
-bool StartFullScreen = false;
+#include "glwindow/show_driver.h"
 
 std::intptr_t GLWindowProc(platform::WindowHandle wnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam) {
@@ -44,28 +42,22 @@ std::intptr_t GLWindowProc(platform::WindowHandle wnd, std::uint32_t message, st
     case platform::WM_SYSCOMMAND:
       if (wParam == platform::SC_SCREENSAVE || wParam == platform::SC_MONITORPOWER) return 0;
       break;
-    case WM_MODETOGGLE:
-      StartFullScreen = !StartFullScreen;
-      windows.PostMessage(wnd, platform::WM_QUIT, 0, 0);
-      return 0;
     default:
       break;
   }
   return windows.DefWindowProc(wnd, message, wParam, lParam);
 }
 
-// The quit goes to the window, not the thread, so that the window-filtered pump takes it.
 void RequestQuit(GLWindow& window) {
-  platform::Windows().PostMessage(window.Wnd, platform::WM_QUIT, 0, 0);
-  ProgramRunning = false;
-}
-
-void RequestModeToggle(GLWindow& window) {
-  platform::Windows().PostMessage(window.Wnd, WM_MODETOGGLE, 0, 0);
+  if (window.Driver != nullptr) {
+    window.Driver->EndProgram();
+  } else {
+    platform::Windows().PostMessage(window.Wnd, platform::WM_QUIT, 0, 0);
+  }
 }
 
 void DemoUpdate(GLWindow& window, const KeyStates& keys) {
   const auto down = [&](std::uintptr_t key) { return keys[key] || window.KeysPressed[key]; };
   if (down(platform::VK_ESCAPE)) RequestQuit(window);
-  if (down(platform::VK_F1)) RequestModeToggle(window);
+  if (down(platform::VK_F1) && window.Driver != nullptr) window.Driver->ToggleFullScreen();
 }

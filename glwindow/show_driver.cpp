@@ -38,6 +38,7 @@ bool TakeOverSettings(const DemoSettings* settings, GLWindow& window) {
 ShowDriver::ShowDriver(const DemoSettings* settings, const DemoHooks& hooks)
     : settings_(settings), hooks_(hooks), app_{kClassName} {
   window_.Keys = &keys_;
+  window_.Driver = this;
   window_.App = &app_;
   window_.Title = kTitle;
 }
@@ -73,18 +74,18 @@ ShowDriver::Pass ShowDriver::Start() {
     return Finish(-1);
   }
   registered_ = true;
-  ProgramRunning = true;
-  StartFullScreen = window_.FullScreen;
+  programRunning_ = true;
+  startFullScreen_ = window_.FullScreen;
   phase_ = Phase::Building;
   return Pass::Handled;
 }
 
 ShowDriver::Pass ShowDriver::Build() {
-  if (!ProgramRunning) return Finish(0);
-  window_.FullScreen = StartFullScreen;
+  if (!programRunning_) return Finish(0);
+  window_.FullScreen = startFullScreen_;
   if (!BuildGLWindow(window_)) {
     ShowError("Error Creating OpenGL Window");
-    ProgramRunning = false;
+    programRunning_ = false;
     return Pass::Handled;
   }
   phase_ = Phase::Running;
@@ -113,19 +114,39 @@ ShowDriver::Pass ShowDriver::Run() {
     return Pass::Handled;
   }
   if (!window_.Visible) {
-    if (hooks_.Idle != nullptr) hooks_.Idle();
+    if (hooks_.Idle != nullptr) hooks_.Idle(window_);
     return Pass::Idle;
   }
-  hooks_.Update();
+  hooks_.Update(window_, keys_);
   window_.KeysPressed.fill(false);
   const std::uint64_t begun = windows.NowNanos();
   window_.PresentLeadMs =
       presentation_.FrameBegins(begun, windows.ExpectedPresentation(window_.Wnd)) / 1e6;
-  hooks_.Frame();
+  hooks_.Frame(window_);
   const std::uint64_t called = windows.NowNanos();
   windows.SwapBuffers(window_.DC);
   presentation_.Swapped(called, windows.NowNanos());
+  if (toggling_) {
+    toggling_ = false;
+    EndLoop();
+  }
   return Pass::Drew;
+}
+
+// The quit goes to the window, not the thread, so that the window-filtered pump takes it.
+void ShowDriver::EndLoop() {
+  platform::Windows().PostMessage(window_.Wnd, platform::WM_QUIT, 0, 0);
+}
+
+void ShowDriver::EndProgram() {
+  programRunning_ = false;
+  EndLoop();
+}
+
+void ShowDriver::ToggleFullScreen() {
+  if (!programRunning_ || toggling_) return;
+  startFullScreen_ = !startFullScreen_;
+  toggling_ = true;
 }
 
 void ShowDriver::EndWindow() {

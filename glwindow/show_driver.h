@@ -29,12 +29,26 @@ class ShowDriver {
   std::int32_t Result() const { return result_; }
   GLWindow& Window() { return window_; }
 
+  // The program ends when the current window's loop does, after the frame
+  // being drawn: no window follows. RequestQuit on the window calls it.
+  void EndProgram();
+  // F1: once the frame being drawn is swapped (and the messages that came
+  // during it are taken) the window is released and the next one is built in
+  // the other mode. Nothing once the program is ending.
+  void ToggleFullScreen();
+
+  // False once the program is ending.
+  bool ProgramRunning() const { return programRunning_; }
+  // The mode of the next window: the settings' at first, switched by each toggle.
+  bool StartFullScreen() const { return startFullScreen_; }
+
  private:
   enum class Phase { Starting, Building, Running, Finished };
 
   Pass Start();
   Pass Build();
   Pass Run();
+  void EndLoop();
   void EndWindow();
   Pass Finish(std::int32_t result);
 
@@ -48,6 +62,9 @@ class ShowDriver {
   Phase phase_ = Phase::Starting;
   bool registered_ = false;
   std::int32_t result_ = 0;
+  bool programRunning_ = false;
+  bool startFullScreen_ = false;
+  bool toggling_ = false;  // a toggle waits for the frame being drawn
 };
 
 // How long a hidden show sleeps between looks at whether its music has ended.

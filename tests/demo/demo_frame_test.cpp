@@ -2,6 +2,7 @@
 // clear and the scene calls with the raw delta.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,11 +28,8 @@ class DemoFrameTest : public testing::Test {
                                  nullptr});
     window.Wnd = windows.CreateWindow("Vostrel", "Brasmo - vostrel", platform::WindowStyle::Normal,
                                       0, 0, 640, 480, &window);
-    DemoWindow = &window;
-    DemoKeys = &keys;
     Demo.DemoClock = 0.0;
     Demo.LastFrameMusicMs = std::nan("");
-    ProgramRunning = true;
   }
   void TearDown() override {
     platform::SetAudioSystem(nullptr);
@@ -49,14 +47,20 @@ class DemoFrameTest : public testing::Test {
     }
     window.LastTime = lastTime;
     SceneLog::Entries().clear();
-    DemoFrame();
+    DemoFrame(window);
     return position;
+  }
+
+  // The show asked to end: its window's loop has a quit waiting.
+  bool QuitPosted() {
+    const auto& queue = windows.windows.at(window.Wnd).queue;
+    return std::any_of(queue.begin(), queue.end(),
+                       [](const auto& m) { return m.message == platform::WM_QUIT; });
   }
 
   platform::FakeWindowSystem windows;
   FakeAudio audio;
   GLWindow window{};
-  KeyStates keys{};
   gl::Recorder gl;
   SceneLog scenes;
 };
@@ -116,15 +120,13 @@ TEST_F(DemoFrameTest, ClearsThenDrawsTheScheduleOfTheUpdatedClock) {
   EXPECT_EQ(gl.Calls()[0].name, "Clear");
   EXPECT_EQ(gl.Calls()[0].args, std::vector<double>{16640});
   EXPECT_EQ(gl.Count("Clear"), 1u);
-  EXPECT_TRUE(ProgramRunning);
-  EXPECT_TRUE(windows.windows.at(window.Wnd).queue.empty());
+  EXPECT_FALSE(QuitPosted());
 }
 
 TEST_F(DemoFrameTest, FrameInWhichTheMusicEndsIsStillDrawnAndRequestsQuit) {
   Demo.DemoClock = 56000.0;
   audio.At(Demo.MusicChannel).State = platform::kAudioStopped;
   const double position = FrameAt(57016.0, 57000.0);
-  EXPECT_FALSE(ProgramRunning);
   const auto& queue = windows.windows.at(window.Wnd).queue;
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue.front().message, platform::WM_QUIT);
@@ -174,7 +176,7 @@ TEST_F(DemoFrameTest, TheFrameIsDrawnAtThePositionHeardWhenItIsSeen) {
 TEST_F(DemoFrameTest, AMusicStreamThatNeverExistedEndsTheShowAfterOneFrame) {
   Demo.MusicChannel = 0;
   FrameAt(0.0, 0.0);
-  EXPECT_FALSE(ProgramRunning);
+  EXPECT_TRUE(QuitPosted());
   EXPECT_EQ(scenes.Names(), std::vector<std::string>{"SceneFarlitet"});
 }
 

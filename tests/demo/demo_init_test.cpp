@@ -59,8 +59,6 @@ TEST_F(DemoInitTest, SetsBlendedLinesOnBlackAndNothingElse) {
   EXPECT_EQ(calls[3].args, std::vector<double>{3042});
   EXPECT_EQ(calls[4].args, std::vector<double>{7425});
   EXPECT_EQ(calls[5].args, (std::vector<double>{3152, 4354}));
-  EXPECT_EQ(DemoWindow, &window);
-  EXPECT_EQ(DemoKeys, &keys);
 }
 
 TEST_F(DemoInitTest, LineWidthBaseFollowsTheWindowHeight) {
@@ -161,9 +159,6 @@ TEST_F(DemoInitTest, ASecondWindowKeepsTheMusicAndLoadsFreshAnimations) {
   EXPECT_EQ(audio.At(music).PlayCalls, 1);
   EXPECT_DOUBLE_EQ(audio.BytesToSeconds(music, audio.Position(music)), 12.0);
   for (const auto& slot : Demo.Anims) EXPECT_EQ(slot->Jitter.Countdown, 0.0);
-  // The new window is the one the frame and the keys now go to.
-  EXPECT_EQ(DemoWindow, &second);
-  EXPECT_EQ(DemoKeys, &secondKeys);
   EXPECT_DOUBLE_EQ(Demo.LineWidthBase, 1.0);
 }
 
@@ -176,37 +171,24 @@ TEST_F(DemoInitTest, AWindowMadeByAToggleTakesUpTheClockFromTheLastFrame) {
 
   window.LastTime = 0.0;
   audio.SetPositionMs(Demo.MusicChannel, 10000.0);
-  DemoFrame();
+  DemoFrame(window);
   ASSERT_DOUBLE_EQ(Demo.DemoClock, 10000.0);
 
   // F1: the window is made again while the music plays on for 150 ms.
   window.LastTime = 4.0e6;
   audio.SetPositionMs(Demo.MusicChannel, 10150.0);
   DemoInit(window, keys);
-  DemoFrame();
+  DemoFrame(window);
   EXPECT_DOUBLE_EQ(Demo.DemoClock, 10150.0);  // still on the music
 }
 
 TEST_F(DemoInitTest, HooksAreTheShows) {
   const DemoHooks& hooks = ShowHooks();
   EXPECT_EQ(hooks.Init, &DemoInit);
+  EXPECT_EQ(hooks.Update, &DemoUpdate);  // the framework's keys: Escape and F1
   EXPECT_EQ(hooks.Frame, &DemoFrame);
   EXPECT_EQ(hooks.Shutdown, &DemoShutdown);
-
-  // Update is the framework's key hook on the recorded window: Escape quits.
-  windows.RegisterWindowClass({"Vostrel",
-                               [](platform::WindowHandle, std::uint32_t, std::uintptr_t,
-                                  std::intptr_t) { return std::intptr_t{0}; },
-                               nullptr});
-  window.Wnd =
-      windows.CreateWindow("Vostrel", "", platform::WindowStyle::Normal, 0, 0, 1, 1, &window);
-  DemoInit(window, keys);
-  ProgramRunning = true;
-  hooks.Update();
-  EXPECT_TRUE(ProgramRunning);
-  keys[platform::VK_ESCAPE] = true;
-  hooks.Update();
-  EXPECT_FALSE(ProgramRunning);
+  EXPECT_EQ(hooks.Idle, &DemoIdle);
 }
 
 }  // namespace

@@ -81,15 +81,15 @@ bool Init(GLWindow& window, KeyStates& keys) {
   return Show->Init(window, keys);
 }
 
-void Update() { Show->Update(); }
+void Update(GLWindow& window, const KeyStates& keys) { Show->Update(window, keys); }
 
 // "frame GENERATION WALL MUSIC CLOCK SPREAD": WALL is the middle of the wall
 // times around the music's position, SPREAD their distance; afterwards LastTime
 // holds the music time this frame was drawn at.
-void Frame() {
-  Show->Frame();
+void Frame(GLWindow& window) {
+  Show->Frame(window);
   std::fprintf(Log, "frame %d %.3f %.6f %.6f %.3f\n", Generation,
-               (Audio->wallBefore + Audio->wallAfter) / 2, DemoWindow->LastTime, Demo.DemoClock,
+               (Audio->wallBefore + Audio->wallAfter) / 2, window.LastTime, Demo.DemoClock,
                Audio->wallAfter - Audio->wallBefore);
 }
 
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   Audio = &probeAudio;
   platform::SetAudioSystem(Audio);
   Show = &ShowHooks();
-  static const DemoHooks probe{Init, Update, Frame, Shutdown, [] { Show->Idle(); }};
+  static const DemoHooks probe{Init, Update, Frame, Shutdown,
+                               [](GLWindow& window) { Show->Idle(window); }};
   const int status = RunProgram(probe);
   platform::SetAudioSystem(nullptr);
   std::fclose(Log);

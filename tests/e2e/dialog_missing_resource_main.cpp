@@ -10,10 +10,12 @@ bool Init(GLWindow&, KeyStates&) {
   return true;
 }
 void Nothing() {}
+void NoUpdate(GLWindow&, const KeyStates&) {}
+void NoFrame(GLWindow&) {}
 
 }  // namespace
 
 int main() {
-  static const DemoHooks hooks{Init, Nothing, Nothing, Nothing};
+  static const DemoHooks hooks{Init, NoUpdate, NoFrame, Nothing};
   return RunProgram(hooks);
 }

@@ -15,30 +15,24 @@
 
 namespace {
 
-GLWindow* Window = nullptr;
-KeyStates* Keys = nullptr;
 std::uint64_t Deadline = 0;
 int FramesOfWindow = 0;
 
-bool Init(GLWindow& window, KeyStates& keys) {
-  Window = &window;
-  Keys = &keys;
+bool Init(GLWindow&, KeyStates&) {
   FramesOfWindow = 0;
   return true;
 }
 
-void Update() { DemoUpdate(*Window, *Keys); }
-
-void Frame() {
+void Frame(GLWindow& window) {
   gl::ClearColor(0.2f, 0.4f, 0.8f, 1.0f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (++FramesOfWindow == 2) {
     auto* sdl = dynamic_cast<platform::SdlWindowSystem*>(&platform::Windows());
     platform::DisplayMode mode;
     platform::Windows().CurrentDisplayMode(mode);
-    std::printf("window %s %dx%d, display %dx%d@%d", Window->FullScreen ? "fullscreen" : "windowed",
-                Window->Width, Window->Height, mode.width, mode.height, mode.refresh);
-    if (sdl != nullptr && sdl->LastFullScreen() && Window->FullScreen) {
+    std::printf("window %s %dx%d, display %dx%d@%d", window.FullScreen ? "fullscreen" : "windowed",
+                window.Width, window.Height, mode.width, mode.height, mode.refresh);
+    if (sdl != nullptr && sdl->LastFullScreen() && window.FullScreen) {
       const auto shown = *sdl->LastFullScreen();
       std::printf(", drawable %dx%d", shown.drawableWidth, shown.drawableHeight);
     }
@@ -51,7 +45,7 @@ void Frame() {
                 doubleBuffered == GL_TRUE ? 1 : 0);
     std::fflush(stdout);
   }
-  if (platform::MonotonicNanos() > Deadline) RequestQuit(*Window);
+  if (platform::MonotonicNanos() > Deadline) RequestQuit(window);
 }
 
 void Shutdown() {}
@@ -72,6 +66,6 @@ int main(int argc, char** argv) {
   settings.Cancelled = false;
   const double seconds = argc > 4 ? std::atof(argv[4]) : 20.0;
   Deadline = platform::MonotonicNanos() + static_cast<std::uint64_t>(seconds * 1e9);
-  static const DemoHooks hooks{Init, Update, Frame, Shutdown};
+  static const DemoHooks hooks{Init, DemoUpdate, Frame, Shutdown};
   return RunGLWindow(&settings, hooks) == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "driver_fixture.h"
 
+#include "glwindow/show_driver.h"
+
 DriverTest* DriverTest::active_ = nullptr;
 
 DriverTest::DriverTest() { active_ = this; }
@@ -11,7 +13,9 @@ const DemoHooks& DriverTest::Hooks() {
   return hooks;
 }
 
-std::int32_t DriverTest::Run(const DemoSettings* settings) { return RunGLWindow(settings, Hooks()); }
+std::int32_t DriverTest::Run(const DemoSettings* settings) {
+  return RunGLWindow(settings, Hooks());
+}
 
 void DriverTest::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   windows.PostMessage(current_->Wnd, message, wParam, lParam);
@@ -24,26 +28,30 @@ bool DriverTest::Init(GLWindow& window, KeyStates& keys) {
   return active_->initResult;
 }
 
-void DriverTest::Update() {
+void DriverTest::Update(GLWindow& window, const KeyStates& keys) {
   ++active_->runs.back().updates;
-  DemoUpdate(*active_->current_, *active_->keys_);
+  DemoUpdate(window, keys);
 }
 
-void DriverTest::Frame() {
+void DriverTest::Frame(GLWindow& record) {
   const int frame = ++active_->runs.back().frames;
   const int window = static_cast<int>(active_->runs.size()) - 1;
   // A script that forgot to end the show would otherwise loop for ever.
   if (frame > 1000) {
     ADD_FAILURE() << "the show did not end";
-    RequestQuit(*active_->current_);
+    RequestQuit(record);
     return;
   }
   if (active_->onFrame) active_->onFrame(window, frame);
 }
 
-void DriverTest::Shutdown() { ++active_->shutdowns; }
+void DriverTest::Shutdown() {
+  ++active_->shutdowns;
+  active_->programRunning = active_->current_->Driver->ProgramRunning();
+  active_->startFullScreen = active_->current_->Driver->StartFullScreen();
+}
 
-void DriverTest::Idle() {
+void DriverTest::Idle(GLWindow&) {
   ++active_->idles;
   if (active_->onIdle) active_->onIdle();
 }

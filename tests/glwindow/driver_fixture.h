@@ -45,13 +45,16 @@ class DriverTest : public ::testing::Test {
   gl::Recorder gl;
   std::vector<WindowRun> runs;
   int shutdowns = 0;
+  // The driver's flags as the last Shutdown found them.
+  bool programRunning = true;
+  bool startFullScreen = false;
 
  private:
   static bool Init(GLWindow& window, KeyStates& keys);
-  static void Update();
-  static void Frame();
+  static void Update(GLWindow& window, const KeyStates& keys);
+  static void Frame(GLWindow& window);
   static void Shutdown();
-  static void Idle();
+  static void Idle(GLWindow& window);
   static DriverTest* active_;
   GLWindow* current_ = nullptr;
   KeyStates* keys_ = nullptr;

@@ -25,7 +25,7 @@ TEST_F(DriverTest, EscapeEndsTheShowAfterTheFrameThatSawIt) {
   EXPECT_EQ(shutdowns, 1);
   EXPECT_TRUE(windows.windows.empty());
   EXPECT_EQ(windows.journal.back(), "UnregisterWindowClass Vostrel");
-  EXPECT_FALSE(ProgramRunning);
+  EXPECT_FALSE(programRunning);
 }
 
 TEST_F(DriverTest, CloseCommandEndsTheShow) {
@@ -47,7 +47,7 @@ TEST_F(DriverTest, EscapeAndF1InTheSameFrameQuitWithoutAToggle) {
   };
   EXPECT_EQ(Run(nullptr), 0);
   EXPECT_EQ(runs.size(), 1u);
-  EXPECT_FALSE(StartFullScreen);
+  EXPECT_FALSE(startFullScreen);
   EXPECT_EQ(windows.JournalOf("CreateWindow").size(), 1u);
 }
 
@@ -67,12 +67,26 @@ TEST_F(DriverTest, F1TogglesOncePerWindow) {
   EXPECT_TRUE(runs[1].atInit.FullScreen);
   EXPECT_EQ(runs[1].keysAtInit, KeyStates{});
   EXPECT_EQ(runs[1].frames, 4);
-  EXPECT_TRUE(StartFullScreen);
+  EXPECT_TRUE(startFullScreen);
   EXPECT_EQ(shutdowns, 2);
   EXPECT_EQ(windows.JournalOf("SwitchDisplayMode"),
             std::vector<std::string>{"SwitchDisplayMode 1024x768x32@60"});
   EXPECT_EQ(windows.current.width, 1280);  // the desktop is back
   EXPECT_TRUE(windows.cursorVisible);
+}
+
+// The toggle takes the messages that came while its frame was drawn first: a
+// close among them still ends the show instead of being lost with the window.
+TEST_F(DriverTest, ACloseWhileTheToggleFrameIsDrawnEndsTheShow) {
+  onFrame = [this](int window, int frame) {
+    if (window == 0 && frame == 1) PressKey(VK_F1);
+    if (window == 0 && frame == 2) Post(platform::WM_CLOSE);
+  };
+  EXPECT_EQ(Run(nullptr), 0);
+  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].frames, 2);
+  EXPECT_FALSE(programRunning);
+  EXPECT_EQ(windows.JournalOf("CreateWindow").size(), 1u);
 }
 
 // A refused fullscreen still counts as fullscreen for the toggle: the next F1

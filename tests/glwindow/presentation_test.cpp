@@ -59,7 +59,6 @@ class PresentationTest : public testing::TestWithParam<Script> {
     Demo.BaaChannel = 0;
     Demo.DemoClock = 0.0;
     Demo.LastFrameMusicMs = std::nan("");
-    DemoWindow = nullptr;
     windows_.nowNs = 1000 * kMs;
     audio_.SetTime(1000.0);
   }
@@ -76,11 +75,11 @@ class PresentationTest : public testing::TestWithParam<Script> {
   }
 
   // The show's own frame, then the frame's render time on the scripted clock.
-  static void Frame() {
+  static void Frame(GLWindow& window) {
     PresentationTest& t = *active_;
     const Script& script = t.GetParam();
     t.HeardMs();  // the output heard up to now
-    DemoFrame();
+    DemoFrame(window);
     const int n = static_cast<int>(t.seen_.size());
     t.dropping_ = script.dropEvery > 0 && n > 0 && n % script.dropEvery == 0;
     // Render times of 3, 4 and 5 ms in turn (a tenth of that when fast); a
@@ -88,9 +87,9 @@ class PresentationTest : public testing::TestWithParam<Script> {
     const std::uint64_t render = static_cast<std::uint64_t>(3 + n % 3) * kMs;
     t.windows_.nowNs += t.dropping_ ? 40 * kMs : script.fast ? render / 10 : render;
     if (script.toggle && n == kFrames / 2) {
-      t.windows_.PostMessage(DemoWindow->Wnd, platform::WM_KEYDOWN, platform::VK_F1, 0);
+      t.windows_.PostMessage(window.Wnd, platform::WM_KEYDOWN, platform::VK_F1, 0);
     }
-    if (n + 1 >= kFrames) RequestQuit(*DemoWindow);
+    if (n + 1 >= kFrames) RequestQuit(window);
   }
 
   // The swap returns when the frame is shown: at the next refresh with vsync,
@@ -103,9 +102,9 @@ class PresentationTest : public testing::TestWithParam<Script> {
       shown = (shown + period - 1) / period * period;
     }
     windows_.nowNs = shown;
-    if (DemoWindow == nullptr) return;
+    if (window_ == nullptr) return;
     const bool afterToggle = toggled_;
-    seen_.push_back({DemoWindow->LastTime, HeardMs(), dropping_, afterToggle});
+    seen_.push_back({window_->LastTime, HeardMs(), dropping_, afterToggle});
   }
 
   std::vector<Seen> Run() {
@@ -117,7 +116,8 @@ class PresentationTest : public testing::TestWithParam<Script> {
     DemoHooks hooks = ShowHooks();
     hooks.Frame = &PresentationTest::Frame;
     hooks.Init = [](GLWindow& window, KeyStates& keys) {
-      if (DemoWindow != nullptr) active_->toggled_ = true;
+      if (active_->window_ != nullptr) active_->toggled_ = true;
+      active_->window_ = &window;
       return DemoInit(window, keys);
     };
     const DemoSettings settings{640, 480, reported, 32, script.vsync, true, false};
@@ -138,6 +138,7 @@ class PresentationTest : public testing::TestWithParam<Script> {
   std::vector<Seen> seen_;
   bool dropping_ = false;
   bool toggled_ = false;
+  GLWindow* window_ = nullptr;  // the driver's window, once Init has had it
 };
 
 PresentationTest* PresentationTest::active_ = nullptr;
