@@ -17,7 +17,7 @@
 set -euo pipefail
 exe=$1 shots=$2 what=$3
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/wait_lib.sh"
+source "$here/../harness/wait_lib.sh"
 caption='Vostrel   -   By Brasmo    -   Presmund 3 - 2006'
 mkdir -p "$shots"
 
