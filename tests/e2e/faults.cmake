@@ -23,5 +23,5 @@ set_tests_properties(e2e_fault_no_sound e2e_fault_sigterm_show PROPERTIES PROCES
 # The session scripts themselves: stopped by a signal, with or without a reader
 # of their output, they leave nothing running. (Label "sessions": nothing of
 # ours is built into them, so the sanitized build does not run them again.)
-add_test(NAME e2e_session_cleanup COMMAND ${CMAKE_CURRENT_LIST_DIR}/session_cleanup.sh)
+add_test(NAME e2e_session_cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/session_cleanup.sh)
 set_tests_properties(e2e_session_cleanup PROPERTIES TIMEOUT 600 LABELS "e2e;sessions")

@@ -9,7 +9,7 @@
 #   session_cleanup.sh
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../harness/wait_lib.sh"
+source "$here/wait_lib.sh"
 sound=$(cd "$here/../sound" && pwd)
 work=$(mktemp -d)
 failures=0
