@@ -3,7 +3,7 @@
 # empty; the show's globals come from the demo's start-up (vostrel_demo).
 vostrel_resource_table(scenes_test_resources DIR ${CMAKE_CURRENT_LIST_DIR} NAMES)
 
-vostrel_gtest(scenes_tests
+vostrel_gtest(scenes_tests KIND unit AREA scenes
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/scenes_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenes_choreography_test.cpp

@@ -4,19 +4,19 @@ if(TARGET vostrel-capture AND EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.
    AND EXISTS ${CMAKE_SOURCE_DIR}/assets/music/assets.cmake)
   # Default size and rate around the sound effect's cue: the streams' formats,
   # the exact frame count, and the effect mixed over the music.
-  add_test(NAME e2e.capture_standard
+  vostrel_test(NAME capture.standard KIND gl
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_standard.sh $<TARGET_FILE:vostrel-capture>
-            ${VOSTREL_RESOURCE_DIR}/MP3_MUSIK ${CMAKE_CURRENT_BINARY_DIR}/capture_standard)
-  set_tests_properties(e2e.capture_standard PROPERTIES TIMEOUT 300 PROCESSORS 2)
+            ${VOSTREL_RESOURCE_DIR}/MP3_MUSIK ${CMAKE_CURRENT_BINARY_DIR}/capture_standard
+    TIMEOUT 300 PROPERTIES PROCESSORS 2)
   # Frame n of a video is the show at n * 1000 / fps ms: the same pictures as the
   # PNG frames and the single-frame capture, in step.
-  add_test(NAME e2e.capture_frames_in_step
+  vostrel_test(NAME capture.frames_in_step KIND gl
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_frames.sh $<TARGET_FILE:vostrel-capture>
-            ${CMAKE_CURRENT_BINARY_DIR}/capture_frames)
-  set_tests_properties(e2e.capture_frames_in_step PROPERTIES TIMEOUT 300 PROCESSORS 2)
+            ${CMAKE_CURRENT_BINARY_DIR}/capture_frames
+    TIMEOUT 300 PROPERTIES PROCESSORS 2)
   # --help, --version, and one line with exit code 2 for each kind of mistake.
-  add_test(NAME e2e.capture_command_line
+  vostrel_test(NAME capture.command_line KIND unit
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/capture_command_line.sh $<TARGET_FILE:vostrel-capture>
-            ${CMAKE_CURRENT_BINARY_DIR}/capture_command_line)
-  set_tests_properties(e2e.capture_command_line PROPERTIES TIMEOUT 120)
+            ${CMAKE_CURRENT_BINARY_DIR}/capture_command_line
+    TIMEOUT 120)
 endif()

@@ -7,9 +7,8 @@ foreach(script IN ITEMS dialog_withdrawn signals focus_loss mode_guard signal_bo
   else()
     set(modes --mode 1024x768@60 --mode 800x600@75 --mode 640x480@60)
   endif()
-  add_test(NAME e2e_desktop_${script}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${e2e_session_timeout} ${modes} --
-            ${CMAKE_CURRENT_SOURCE_DIR}/desktop_${script}.sh $<TARGET_FILE:vostrel>)
-  set_tests_properties(e2e_desktop_${script} PROPERTIES TIMEOUT ${e2e_test_timeout} LABELS e2e
-    PROCESSORS 2 ENVIRONMENT "${e2e_show_env}")
+  vostrel_test(NAME desktop.${script} KIND session TIMEOUT ${e2e_test_timeout}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${modes} --
+            ${CMAKE_CURRENT_SOURCE_DIR}/desktop_${script}.sh $<TARGET_FILE:vostrel>
+    PROPERTIES PROCESSORS 2 ENVIRONMENT "${e2e_show_env}")
 endforeach()

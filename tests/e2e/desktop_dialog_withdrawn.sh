@@ -9,7 +9,7 @@ for start in windowed fullscreen; do
   [ "$start" = windowed ] && click_at "$w" $((184 + 7)) $((242 + 8))
   press "$w" Return
   show=$(window_titled "$SHOW_TITLE") || fail "no show window ($start)"
-  [ "$(xwininfo -id "$w" 2>/dev/null | awk '/Map State/{print $3}')" = IsViewable ] &&
+  viewable "$w" &&
     fail "the dialog is still mapped when the show's window appears ($start)"
   # A dialog mapped again would be back by the time the show has drawn frames.
   await_frames 3

@@ -12,7 +12,7 @@ xdotool search --onlyvisible --class "^Xmessage$" >/dev/null 2>&1 || fail "the o
 # stopping) has done so by the time it has drawn a few frames more.
 await_frames 5
 [ "$(screen_size)" = 1024x768 ] || fail "the mode went back to $(screen_size) when the show lost focus"
-[ "$(xwininfo -id "$show" | awk '/Map State/{print $3}')" = IsViewable ] || fail "the show was hidden"
+viewable "$show" || fail "the show was hidden"
 # The picture on the screen changes, however long the next change takes.
 import -window root "$workdir/a.png"
 changed=0

@@ -11,19 +11,18 @@ foreach(script IN ITEMS window escape close_box enter windowed signals refused_m
   else()
     set(modes ${dialog_modes})
   endif()
-  add_test(NAME e2e_dialog_${script}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${e2e_session_timeout} ${modes} --
-            ${CMAKE_CURRENT_SOURCE_DIR}/dialog_${script}.sh $<TARGET_FILE:vostrel>)
-  set_tests_properties(e2e_dialog_${script} PROPERTIES TIMEOUT ${e2e_test_timeout} LABELS e2e
-    ENVIRONMENT "${e2e_show_env}")
+  set(cores 1)
   if(script MATCHES "^(enter|windowed|signals|refused_mode)$")  # these start the show
-    set_tests_properties(e2e_dialog_${script} PROPERTIES PROCESSORS 2)
+    set(cores 2)
   endif()
+  vostrel_test(NAME dialog.${script} KIND session TIMEOUT ${e2e_test_timeout}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${modes} --
+            ${CMAKE_CURRENT_SOURCE_DIR}/dialog_${script}.sh $<TARGET_FILE:vostrel>
+    PROPERTIES PROCESSORS ${cores} ENVIRONMENT "${e2e_show_env}")
 endforeach()
 
-add_test(NAME e2e_dialog_missing_resource
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${e2e_session_timeout} ${dialog_modes} --
+vostrel_test(NAME dialog.missing_resource KIND session TIMEOUT ${e2e_test_timeout}
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${dialog_modes} --
           ${CMAKE_CURRENT_SOURCE_DIR}/dialog_missing_resource.sh
-          $<TARGET_FILE:vostrel_missing_resource>)
-set_tests_properties(e2e_dialog_missing_resource PROPERTIES TIMEOUT ${e2e_test_timeout} LABELS e2e
-  ENVIRONMENT "${e2e_show_env}")
+          $<TARGET_FILE:vostrel_missing_resource>
+  PROPERTIES ENVIRONMENT "${e2e_show_env}")

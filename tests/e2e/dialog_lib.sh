@@ -1,6 +1,7 @@
 # Shared steps of the dialog's end-to-end scripts; sourced, run inside
 # xvfb-session.sh with the executable as $1.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../harness/x_window_lib.sh"
 
 VOSTREL=$1
 SHOW_TITLE="Brasmo - vostrel"
@@ -82,12 +83,6 @@ dialog_window() {
   echo "$w"
 }
 
-# Client area's absolute top-left corner and size: "X Y W H".
-client_geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-                           /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
-}
-
 # Buffer swaps of the program so far (0 without the counter).
 swaps() {
   [ -s "$workdir/swaps" ] || { echo 0; return; }
@@ -146,10 +141,6 @@ exit_code() {
   fail "the program did not end"
 }
 
-screen_size() {
-  xrandr | awk '/^Screen 0/{print $8 "x" $10}' | tr -d ,
-}
-
 # Whether a show window has appeared so far: waits for the watcher to look once more.
 show_was_seen() {
   local passes
@@ -175,7 +166,7 @@ only_show_mapped() {
     [ "$w" = "$show" ] && continue
     fail "window $w ('$(xdotool getwindowname "$w" 2>/dev/null)') is on the screen beside the show ($2)"
   done
-  [ "$(xwininfo -id "$show" | awk '/Map State/{print $3}')" = IsViewable ] || fail "show not viewable ($2)"
+  viewable "$show" || fail "show not viewable ($2)"
 }
 
 # Waits up to two minutes for the screen to have the given size.

@@ -18,7 +18,7 @@ answer_boxes() {
       show_was_seen && fail "a show window appeared on a display without OpenGL"
       boxes=$((boxes + 1))
       press "$w" Return 2>/dev/null || true
-      while xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+      while viewable "$w"; do
         [ "$SECONDS" -lt "$deadline" ] || fail "Error box $boxes stayed after Return"
         sleep 0.1
       done

@@ -2,15 +2,15 @@
 # at telling moments, checked for the colours where the scenes put them. With the
 # demo's fixture drawings always; with the show's own assets once they are built.
 if(TARGET vostrel-capture-fixtures)
-  add_test(NAME e2e.scenes_frames_fixtures
+  vostrel_test(NAME scenes.frames_fixtures KIND gl
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/scenes_frames.py
-            $<TARGET_FILE:vostrel-capture-fixtures> ${CMAKE_CURRENT_BINARY_DIR}/scenes_frames_fixtures)
-  set_tests_properties(e2e.scenes_frames_fixtures PROPERTIES TIMEOUT 120 PROCESSORS 2)
+            $<TARGET_FILE:vostrel-capture-fixtures> ${CMAKE_CURRENT_BINARY_DIR}/scenes_frames_fixtures
+    TIMEOUT 120 PROPERTIES PROCESSORS 2)
 endif()
 if(TARGET vostrel-capture AND EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.cmake
    AND EXISTS ${CMAKE_SOURCE_DIR}/assets/music/assets.cmake)
-  add_test(NAME e2e.scenes_frames
+  vostrel_test(NAME scenes.frames KIND gl
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/scenes_frames.py
-            $<TARGET_FILE:vostrel-capture> ${CMAKE_CURRENT_BINARY_DIR}/scenes_frames)
-  set_tests_properties(e2e.scenes_frames PROPERTIES TIMEOUT 120 PROCESSORS 2)
+            $<TARGET_FILE:vostrel-capture> ${CMAKE_CURRENT_BINARY_DIR}/scenes_frames
+    TIMEOUT 120 PROPERTIES PROCESSORS 2)
 endif()

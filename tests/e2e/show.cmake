@@ -28,24 +28,26 @@ vostrel_resource_table(show_fixture_resources
 
 add_executable(vostrel-show-fixtures ${CMAKE_CURRENT_LIST_DIR}/show_run.cpp)
 target_link_libraries(vostrel-show-fixtures PRIVATE vostrel_demo show_fixture_resources)
-add_test(NAME e2e.show_plays_to_the_end_of_its_music
+# Offscreen, and run again by the sanitized build: the framework's real loop.
+# Its bound (the music's length, up to 10 s late) is loose enough for that; the
+# lock keeps a timing test's neighbours from making it late.
+vostrel_test(NAME show.plays_to_the_end_of_its_music KIND gl TIMEOUT 90
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/show_plays_to_end.sh $<TARGET_FILE:vostrel-show-fixtures>
-          ${show_music_seconds})
-set_tests_properties(e2e.show_plays_to_the_end_of_its_music PROPERTIES TIMEOUT 90 PROCESSORS 2
-  RESOURCE_LOCK timing ENVIRONMENT "${e2e_quiet}")
+          ${show_music_seconds}
+  PROPERTIES PROCESSORS 2 RESOURCE_LOCK timing ENVIRONMENT "${e2e_quiet}")
 
 # With the show's own drawings and music: a frame in the middle of the show is
 # repeatable byte for byte.
 if(EXISTS ${CMAKE_SOURCE_DIR}/assets/drawings/assets.cmake AND
    EXISTS ${CMAKE_SOURCE_DIR}/assets/music/assets.cmake)
-  add_test(NAME e2e.show_capture_is_repeatable
+  vostrel_test(NAME show.capture_is_repeatable KIND gl
     COMMAND ${CMAKE_SOURCE_DIR}/tests/demo/capture_twice.sh $<TARGET_FILE:vostrel-capture>
-            ${CMAKE_CURRENT_BINARY_DIR}/show_capture_twice)
-  set_tests_properties(e2e.show_capture_is_repeatable PROPERTIES TIMEOUT 120)
+            ${CMAKE_CURRENT_BINARY_DIR}/show_capture_twice
+    TIMEOUT 120)
 endif()
 
 # The whole-show modes of the capture tool, with the demo's 57 s fixture music.
-add_test(NAME e2e.show_capture_modes
+vostrel_test(NAME show.capture_modes KIND gl
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/show_capture_modes.sh $<TARGET_FILE:vostrel-capture-fixtures>
-          ${CMAKE_CURRENT_BINARY_DIR}/show_capture_modes 57)
-set_tests_properties(e2e.show_capture_modes PROPERTIES TIMEOUT 120 PROCESSORS 2)
+          ${CMAKE_CURRENT_BINARY_DIR}/show_capture_modes 57
+  TIMEOUT 120 PROPERTIES PROCESSORS 2)

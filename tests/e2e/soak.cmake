@@ -5,10 +5,10 @@
 add_executable(vostrel-clock-probe ${CMAKE_CURRENT_LIST_DIR}/clock_probe_main.cpp)
 target_link_libraries(vostrel-clock-probe PRIVATE vostrel_app vostrel_demo vostrel_assets)
 
-add_test(NAME e2e_soak_f1_toggles
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb-session.sh --timeout 570
+vostrel_test(NAME soak.f1_toggles KIND measure TIMEOUT 600
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb-session.sh
           --mode 1024x768@60 --mode 800x600@75 --mode 640x480@60 --
           ${CMAKE_CURRENT_LIST_DIR}/soak.sh $<TARGET_FILE:vostrel-clock-probe>
-          ${CMAKE_CURRENT_LIST_DIR}/soak_check.py ${VOSTREL_RESOURCE_DIR}/MP3_MUSIK)
-set_tests_properties(e2e_soak_f1_toggles PROPERTIES TIMEOUT 600 LABELS e2e PROCESSORS 2
-  RESOURCE_LOCK timing ENVIRONMENT "${e2e_show_env};X_RESOURCES=$<TARGET_FILE:x_resources>")
+          ${CMAKE_CURRENT_LIST_DIR}/soak_check.py ${VOSTREL_RESOURCE_DIR}/MP3_MUSIK
+  PROPERTIES PROCESSORS 2
+    ENVIRONMENT "${e2e_show_env};X_RESOURCES=$<TARGET_FILE:x_resources>")

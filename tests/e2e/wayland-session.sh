@@ -15,9 +15,9 @@
 # DISPLAY (XWayland's) set, and WESTON_LOG naming weston's log; the exit code is
 # the command's. Weston, XWayland and the Xvfb are stopped afterwards whatever
 # happens, and the session fails when the command leaves a process running
-# (session_lib.sh); --timeout stops everything after SECONDS, with a failure.
+# (tests/harness/session_lib.sh); --timeout stops everything after SECONDS, with a failure.
 set -euo pipefail
-source "$(dirname "$0")/session_lib.sh"
+source "$(dirname "$0")/../harness/session_lib.sh"
 
 nested=0
 timeout=""

@@ -11,7 +11,7 @@ target_link_libraries(fullscreen_probe PRIVATE vostrel_glwindow vostrel_assets)
 add_executable(vostrel-windowed ${CMAKE_CURRENT_LIST_DIR}/show_run.cpp)
 target_link_libraries(vostrel-windowed PRIVATE vostrel_demo vostrel_assets)
 
-set(window_session ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh ${e2e_session_timeout})
+set(window_session ${CMAKE_CURRENT_SOURCE_DIR}/xvfb-session.sh)
 set(window_env ${e2e_quiet}
   VOSTREL=$<TARGET_FILE:vostrel-windowed>
   SWAP_COUNTER=$<TARGET_FILE:vostrel_swap_counter>
@@ -19,17 +19,15 @@ set(window_env ${e2e_quiet}
   SHOTS=${CMAKE_BINARY_DIR}/screenshots)
 
 foreach(script IN ITEMS title_and_frames close minimise f1_toggle)
-  add_test(NAME window_${script}
-    COMMAND ${window_session} bash ${CMAKE_CURRENT_SOURCE_DIR}/window_${script}.sh)
-  set_tests_properties(window_${script} PROPERTIES ENVIRONMENT "${window_env}"
-    TIMEOUT ${e2e_test_timeout} PROCESSORS 2)
+  vostrel_test(NAME window.${script} KIND session TIMEOUT ${e2e_test_timeout}
+    COMMAND ${window_session} bash ${CMAKE_CURRENT_SOURCE_DIR}/window_${script}.sh
+    PROPERTIES PROCESSORS 2 ENVIRONMENT "${window_env}")
 endforeach()
 
-add_test(NAME window_fullscreen_mode
+vostrel_test(NAME window.fullscreen_mode KIND session TIMEOUT ${e2e_test_timeout}
   COMMAND ${window_session} --mode 640x480@60 --mode 800x600@75
-          bash ${CMAKE_CURRENT_SOURCE_DIR}/window_fullscreen_mode.sh)
-set_tests_properties(window_fullscreen_mode PROPERTIES ENVIRONMENT "${window_env}"
-  TIMEOUT ${e2e_test_timeout} PROCESSORS 2)
+          bash ${CMAKE_CURRENT_SOURCE_DIR}/window_fullscreen_mode.sh
+  PROPERTIES PROCESSORS 2 ENVIRONMENT "${window_env}")
 
 # The X resources a client holds, for the soak test's counts after each toggle.
 pkg_check_modules(XRES REQUIRED IMPORTED_TARGET xres x11)

@@ -6,7 +6,7 @@ source "$(dirname "$0")/window_lib.sh"
 start_counted "$VOSTREL"
 wid=$(show_window "$pid")
 expect_frames "before closing"
-read -r width height x y < <(client_geometry "$wid")
+read -r x y width height < <(client_geometry "$wid")
 read -r left right top bottom < <(frame_extents "$wid")
 # openbox puts the close button at the right end of the title bar.
 xdotool mousemove $((x + width + right - 11)) $((y - top / 2)) click 1

@@ -25,7 +25,7 @@ box_gone || fail "the message box stayed after Return"
 second=$(EXCEPT=$first show_window "$pid")
 # The window manager frames the window after it appears.
 outer_size() {
-  read -r width height x y < <(client_geometry "$second")
+  read -r x y width height < <(client_geometry "$second")
   read -r left right top bottom < <(frame_extents "$second")
   echo "$((width + left + right)) x $((height + top + bottom))"
 }
@@ -36,7 +36,7 @@ shot refused_fullscreen_window
 
 press_key "$second" F1
 third=$(EXCEPT=$second show_window "$pid")
-read -r width height x y < <(client_geometry "$third")
+read -r x y width height < <(client_geometry "$third")
 [ "$width x $height" = "320 x 240" ] || fail "windowed again: client $width x $height"
 expect_frames "third window"
 

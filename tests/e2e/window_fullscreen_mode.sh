@@ -10,7 +10,7 @@ start_counted "$FULLSCREEN_PROBE" 640 480 60 > "$work/probe.out"
 wid=$(show_window "$pid")
 expect_frames "fullscreen"
 [ "$(current_mode)" = "640x480_60" ] || fail "display mode $(current_mode) while fullscreen"
-read -r width height x y < <(client_geometry "$wid")
+read -r x y width height < <(client_geometry "$wid")
 [ "$width x $height at $x,$y" = "640 x 480 at 0,0" ] || fail "fullscreen window $width x $height at $x,$y"
 grep -q "window fullscreen 640x480, display 640x480@60, drawable 640x480" "$work/probe.out" ||
   fail "probe saw: $(cat "$work/probe.out")"

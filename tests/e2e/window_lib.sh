@@ -1,6 +1,7 @@
 # Shared by the window_*.sh tests, which run inside xvfb-session.sh. Expects
 # VOSTREL, SWAP_COUNTER and SHOTS in the environment (set by window.cmake).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../harness/x_window_lib.sh"
 
 # Fails the test, leaving a screenshot and the list of named windows behind.
 fail() {
@@ -40,9 +41,7 @@ find_window() {
   return 1
 }
 
-# The visible "Brasmo - vostrel" window of process $1 (other than $EXCEPT). The
-# title is read from _NET_WM_NAME: once FLTK has set the locale, SDL writes
-# WM_NAME as UTF-8, which xdotool's --name cannot read.
+# The visible "Brasmo - vostrel" window of process $1 (other than $EXCEPT).
 show_window() {
   local candidates id
   local deadline=$((SECONDS + 120))
@@ -57,28 +56,6 @@ show_window() {
     sleep 0.05
   done
   fail "no window of process $1"
-}
-
-window_title() {
-  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
-}
-
-# Client size and position of window $1: "WIDTH HEIGHT X Y".
-client_geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /^  Width/ {w=$2} /^  Height/ {h=$2} END {print w, h, x, y}'
-}
-
-# The window manager's frame around window $1: "LEFT RIGHT TOP BOTTOM".
-frame_extents() {
-  local extents=""
-  local deadline=$((SECONDS + 120))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
-    [ -n "$extents" ] && break
-    sleep 0.02  # the window manager is still framing the window
-  done
-  echo "$extents"
 }
 
 # Waits up to two minutes for the command "$@" to succeed: for an event, however

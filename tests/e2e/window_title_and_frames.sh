@@ -6,7 +6,7 @@ start_counted "$VOSTREL"
 wid=$(show_window "$pid")
 [ -n "$wid" ] || fail "no window"
 [ "$(window_title "$wid")" = "Brasmo - vostrel" ] || fail "title $(window_title "$wid")"
-read -r width height x y < <(client_geometry "$wid")
+read -r x y width height < <(client_geometry "$wid")
 read -r left right top bottom < <(frame_extents "$wid")
 [ "$width x $height" = "320 x 240" ] || fail "client area $width x $height"
 [ "$((x - left)),$((y - top))" = "0,0" ] || fail "frame at $((x - left)),$((y - top))"

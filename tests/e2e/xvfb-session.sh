@@ -13,7 +13,7 @@
 # with DISPLAY set and exits with its exit code. Keys do not repeat: a test that
 # holds a key until the program has drawn frames must not type it twice.
 # The server and the window manager are stopped afterwards whatever happens, and
-# the session fails when the command leaves a process running (session_lib.sh);
+# the session fails when the command leaves a process running (tests/harness/session_lib.sh);
 # --timeout stops the command and everything else after SECONDS, with a failure.
 # --no-glx starts the server without its GLX extension: a display on which no
 # OpenGL window can be made.
@@ -21,7 +21,7 @@
 # Example: tests/e2e/xvfb-session.sh --mode 640x480@60 --mode 800x600@75 -- build/app/vostrel
 set -euo pipefail
 
-source "$(dirname "$0")/session_lib.sh"
+source "$(dirname "$0")/../harness/session_lib.sh"
 
 modes=()
 server_options=()

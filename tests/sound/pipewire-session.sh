@@ -8,22 +8,21 @@
 # A private runtime folder and session bus; no system daemon, no sound card, and
 # it works as root. COMMAND sees PULSE_SERVER pointing at pipewire-pulse,
 # VOSTREL_SINK naming the null sink (record it from "$VOSTREL_SINK.monitor") and
-# VOSTREL_SOUND_SERVER=pipewire. COMMAND runs once a stream reaches the sink, for
-# up to VOSTREL_SESSION_LIMIT seconds (100 by default). Everything is stopped
-# afterwards whatever happens (session-lib.sh), and the script exits with
-# COMMAND's exit code, or fails when COMMAND left a process behind.
+# VOSTREL_SOUND_SERVER=pipewire. COMMAND runs once a stream reaches the sink.
+# Everything is stopped afterwards whatever happens, also at the session's time
+# limit (VOSTREL_SESSION_LIMIT; tests/harness/session_lib.sh), and the script
+# exits with COMMAND's exit code, or fails when COMMAND left a process behind.
 set -euo pipefail
+source "$(dirname "$0")/../harness/session_lib.sh"
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: $0 [--] COMMAND [ARG]..." >&2; exit 2; }
 
 workdir=$(mktemp -d)
 chmod 700 "$workdir"
-source "$(dirname "$0")/session-lib.sh"
-servers=()
-cleanup() { end_session "$?"; }
-trap cleanup EXIT
+trap 'session_end; rm -rf "$workdir"; exit "$session_code"' EXIT
 trap 'exit 143' TERM INT HUP
 trap 'exit 141' PIPE
+session_begin
 
 export XDG_RUNTIME_DIR=$workdir/runtime
 export XDG_CONFIG_HOME=$workdir/config
@@ -52,11 +51,10 @@ fi
 mkdir -p "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
 echo 'bluez_monitor.enabled = false' >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/60-no-bluetooth.lua"
 
-start() {  # NAME COMMAND...: in the background, logged
+start() {  # NAME COMMAND...: a helper of the session, logged
   local name=$1
   shift
-  "$@" >"$workdir/$name.log" 2>&1 &
-  servers+=($!)
+  session_helper "$name" "$@" >"$workdir/$name.log" 2>&1
 }
 wait_for() {  # WHAT TEST-COMMAND...: up to 30 s (a loaded machine starts them slowly)
   local what=$1
@@ -76,6 +74,7 @@ start pipewire pipewire
 wait_for "pipewire" test -S "$XDG_RUNTIME_DIR/pipewire-0"
 start wireplumber wireplumber
 start pipewire-pulse pipewire-pulse
+pulse_pid=$helper_pid
 wait_for "pipewire-pulse" pactl info
 # The sink at the show's own rate, so what it records is what was played.
 pactl load-module module-null-sink sink_name="$VOSTREL_SINK" \
@@ -88,7 +87,7 @@ export PULSE_SINK=$VOSTREL_SINK
 if pactl set-default-sink "$VOSTREL_SINK" 2>/dev/null; then
   wait_for "the default sink" bash -c "pactl get-default-sink | grep -qx '$VOSTREL_SINK'"
 fi
-export VOSTREL_SOUND_SERVER_PID=${servers[3]}
+export VOSTREL_SOUND_SERVER_PID=$pulse_pid
 
 # The session manager links a new stream to the sink a moment after it appears,
 # and a command's first stream would play into nothing meanwhile: a probe plays
@@ -111,4 +110,6 @@ probe_heard() {
 }
 probe_heard || { echo "a stream never reached the null sink" >&2; tail -n 20 "$workdir"/*.log >&2; exit 1; }
 
-run_command "$@"
+# In the background, so that a signal (the deadline) is handled at once.
+session_run "$@"
+exit "$status"

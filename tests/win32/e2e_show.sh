@@ -17,7 +17,8 @@
 set -euo pipefail
 exe=$1 shots=$2 what=$3
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/wait_lib.sh"
+source "$here/../harness/wait_lib.sh"
+source "$here/../harness/x_window_lib.sh"
 caption='Vostrel   -   By Brasmo    -   Presmund 3 - 2006'
 mkdir -p "$shots"
 
@@ -71,10 +72,10 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 # A fresh prefix takes its time to start.
 wait_for 240 window_named "$caption" || fail "no setup dialog"
 dialog=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-echo "dialog: ${WIDTH}x${HEIGHT}"
+read -r _ _ width height < <(client_geometry "$dialog")
+echo "dialog: ${width}x${height}"
 # The picture's size.
-[ "$WIDTH" -eq 625 ] && [ "$HEIGHT" -eq 500 ] || fail "dialog client area ${WIDTH}x$HEIGHT, not 625x500"
+[ "$width" -eq 625 ] && [ "$height" -eq 500 ] || fail "dialog client area ${width}x$height, not 625x500"
 import -window root "$shots/dialog.png"
 
 xdotool windowactivate --sync "$dialog" key Return 2>/dev/null || xdotool key Return

@@ -5,7 +5,7 @@
 # prefix must be gone within a minute, and the prefix removed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/wait_lib.sh"
+source "$here/../harness/wait_lib.sh"
 work=$(mktemp -d)
 export TMPDIR=$work  # wine-run makes its prefix here
 trap 'rm -rf "$work"' EXIT

@@ -1,16 +1,29 @@
-# The process bookkeeping of the session scripts (xvfb-session.sh,
-# wayland-session.sh); sourced. Every process a session starts carries a token
-# in its environment, so whatever outlives the test is found afterwards, also
-# what left its process group or was handed to init. Helpers (servers, window
-# managers, compositors) run in process groups of their own and are stopped
-# group by group; the command runs in one group too. A command that leaves
-# anything running fails, and whatever is left is killed.
+# The process bookkeeping every session script shares (X: tests/e2e/xvfb-session.sh,
+# Wayland: tests/e2e/wayland-session.sh, PulseAudio and PipeWire:
+# tests/sound/{pulse,pipewire}-session.sh, Wine: tests/win32/wine-run); sourced.
+#
+# One marker: every process a session starts carries VOSTREL_TEST_SESSION in
+# its environment, a list of tokens, one per session it runs in ("outer:inner"
+# when sessions nest), so whatever outlives the test is found afterwards, also
+# what left its process group or was handed to init, and an outer session still
+# finds what an inner one left. Helpers (servers, window managers, compositors)
+# run in process groups of their own and are stopped group by group; the
+# command runs in one group too. A command that leaves anything running fails,
+# and whatever is left is killed.
+#
+# One time limit: VOSTREL_SESSION_LIMIT, in seconds (none when unset). The test
+# helpers set it from each test's TIMEOUT, less room for this cleanup, so that a
+# hang ends with every server stopped before ctest kills the test; a nested
+# session inherits it, so the outermost session's deadline comes first.
 #
 #   session_begin [SECONDS]     mark, and end the session with TERM after SECONDS
+#                               (VOSTREL_SESSION_LIMIT by default)
 #   session_helper NAME CMD...  start a helper in a group of its own (sets $helper_pid)
 #   session_run CMD...          run the command in a group of its own; sets $status
-#   session_end                 from the EXIT trap: the command's leftovers, then the
+#   session_end [CODE]          from the EXIT trap: the command's leftovers, then the
 #                               helpers; sets $session_code, the exit code to end with
+#                               (CODE, or $? by default, turned into a failure by a
+#                               leftover)
 #
 # A session's traps: session_end on EXIT, and an exit on TERM, INT, HUP and PIPE
 # (a write to a reader that has gone), so that the cleanup runs on each.
@@ -26,14 +39,17 @@ session_deadline=""
 status=1
 
 session_begin() {
+  local limit=${1:-${VOSTREL_SESSION_LIMIT:-}}
   session_token="vostrel-session-$$-$RANDOM$RANDOM"
-  export VOSTREL_TEST_SESSION=$session_token
-  if [ -n "${1:-}" ]; then
-    session_deadline=$1
+  export VOSTREL_TEST_SESSION=${VOSTREL_TEST_SESSION:+$VOSTREL_TEST_SESSION:}$session_token
+  if [ -n "$limit" ]; then
+    [[ "$limit" =~ ^[0-9]+$ ]] || { echo "session time limit '$limit': want seconds" >&2; exit 2; }
+    export VOSTREL_SESSION_LIMIT=$limit  # for what runs inside, nested sessions too
+    session_deadline=$limit
     # Sends TERM to this script once the time is up: its trap then stops the
     # command and every helper, which ctest's own kill at its timeout would
     # not do for whatever left the process tree.
-    (trap - EXIT TERM INT HUP; sleep "$1"; kill -TERM $$ 2>/dev/null) >/dev/null 2>&1 &
+    (trap - EXIT TERM INT HUP; sleep "$limit"; kill -TERM $$ 2>/dev/null) >/dev/null 2>&1 &
     session_watchdog=$!
     disown "$session_watchdog"  # its end is no news
   fi
@@ -75,7 +91,7 @@ session_marked() {
     for g in "$@"; do [ "$group" = "$g" ] && skip=1; done
     [ "$skip" = 1 ] && continue
     while IFS= read -r -d '' var; do
-      if [ "$var" = "VOSTREL_TEST_SESSION=$session_token" ]; then
+      if [[ "$var" == VOSTREL_TEST_SESSION=* && ":${var#*=}:" == *":$session_token:"* ]]; then
         echo "$pid"
         break
       fi
@@ -115,7 +131,7 @@ stop_group() {
 }
 
 session_end() {
-  local code=$? left pid helper_groups=() entry
+  local code=${1:-$?} left pid helper_groups=() entry
   set +e
   trap - TERM INT HUP
   # Whoever read our output (ctest, a terminal) may be gone: a message to it
