@@ -7,8 +7,9 @@ once and runs in each engine; and a local HTTP server for the page.
 - webkit: WebKitGTK's MiniBrowser through WebKitWebDriver (selenium), headful.
 
 The headful ones need an X display (tests/e2e/xvfb-session.sh gives one).
-Every driver, bridge and browser runs in a process group of its own, which
-is killed whole on every way out."""
+Every driver and bridge runs in a process group of its own, which is killed
+whole on every way out, and so is every process that carries its mark in its
+environment (a browser that left the group)."""
 
 import base64
 import contextlib
@@ -20,6 +21,7 @@ import signal
 import subprocess
 import threading
 import time
+import uuid
 import warnings
 
 from selenium import webdriver
@@ -40,6 +42,8 @@ MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
 # The headful windows fill most of the test display (1280 x 1024).
 WINDOW = (1200, 960)
+# The environment variable that marks a browser's processes (kill_marked).
+MARK = "VOSTREL_WEB_BROWSER"
 # How long a key is held, as a person holds it.
 KEY_HOLD_S = 0.1
 SELENIUM_KEYS = {"Enter": Keys.ENTER, "Escape": Keys.ESCAPE, "F1": Keys.F1}
@@ -152,8 +156,36 @@ def kill_group(pid, process=None):
             process.wait(timeout=30)
 
 
+def kill_marked(token):
+    """Kills every process whose environment carries MARK=token, until none
+    is left: what left our process groups, wherever it went."""
+    mark = ("%s=%s" % (MARK, token)).encode()
+    for _ in range(50):
+        found = False
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as environ:
+                    if mark not in environ.read().split(b"\0"):
+                        continue
+                os.kill(int(entry), signal.SIGKILL)
+                found = True
+            except OSError:
+                pass  # gone, or not ours to read
+        if not found:
+            return
+        time.sleep(0.1)
+
+
+def marked_environment():
+    """The environment for a driver or bridge, with a new mark; and the mark."""
+    token = uuid.uuid4().hex
+    return dict(os.environ, PUPPETEER_SKIP_DOWNLOAD="1", **{MARK: token}), token
+
+
 @contextlib.contextmanager
-def selenium_session(name, start_driver, service):
+def selenium_session(name, start_driver, service, token):
     driver = None
     try:
         driver = start_driver()
@@ -167,15 +199,17 @@ def selenium_session(name, start_driver, service):
             process = getattr(service, "process", None)
             if process is not None:
                 kill_group(process.pid, process)
+            kill_marked(token)
 
 
-def chromium_session(init=None):
+def chromium_session():
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for flag in CHROMIUM_FLAGS:
         options.add_argument(flag)
-    service = Service(CHROMEDRIVER, popen_kw={"start_new_session": True})
-    return selenium_session("chromium", lambda: webdriver.Chrome(service=service, options=options), service)
+    env, token = marked_environment()
+    service = Service(CHROMEDRIVER, env=env, popen_kw={"start_new_session": True})
+    return selenium_session("chromium", lambda: webdriver.Chrome(service=service, options=options), service, token)
 
 
 def webkit_session():
@@ -191,7 +225,8 @@ def webkit_session():
     # selenium 4.8's WebKitGTK driver starts its service in our own group: the
     # service is started here instead, in a group of its own (the browser is
     # the driver's child), and spoken to as a remote.
-    service = WebKitService(WEBKIT_DRIVER, popen_kw={"start_new_session": True})
+    env, token = marked_environment()
+    service = WebKitService(WEBKIT_DRIVER, env=env, popen_kw={"start_new_session": True})
 
     def start():
         service.start()
@@ -199,29 +234,27 @@ def webkit_session():
         driver.set_window_size(*WINDOW)
         return driver
 
-    return selenium_session("webkit", start, service)
+    return selenium_session("webkit", start, service, token)
 
 
 @contextlib.contextmanager
 def firefox_session():
-    env = dict(os.environ, PUPPETEER_SKIP_DOWNLOAD="1")
+    # puppeteer starts firefox in a session (and group) of its own: the mark
+    # in its environment finds it and its content processes.
+    env, token = marked_environment()
     bridge = subprocess.Popen(["node", FIREFOX_BRIDGE], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               text=True, env=env, start_new_session=True)
-    firefox_pid = None
     try:
         engine = FirefoxBrowser(bridge)
-        firefox_pid = engine.request("launch", executablePath=FIREFOX, width=WINDOW[0], height=WINDOW[1],
-                                     env={})["pid"]
+        engine.request("launch", executablePath=FIREFOX, width=WINDOW[0], height=WINDOW[1])
         yield engine
         with contextlib.suppress(BridgeError, OSError, ValueError):
             engine.request("close")
     finally:
-        # puppeteer starts firefox in a session (and group) of its own.
-        if firefox_pid is not None:
-            kill_group(firefox_pid)
         with contextlib.suppress(OSError):
             bridge.stdin.close()
         kill_group(bridge.pid, bridge)
+        kill_marked(token)
         bridge.stdout.close()
 
 

@@ -2,11 +2,10 @@
 // page's tests in Python (browser.py): one request a line on stdin, one answer
 // a line on stdout, in order.
 //
-//   {"op": "launch", "args": {...}}  ->  {"value": {"pid": FIREFOX_PID}}
-//   {"op": OP, "args": {...}}        ->  {"value": ...} or {"error": "..."}
+//   {"op": OP, "args": {...}}  ->  {"value": ...} or {"error": "..."}
 //
-// puppeteer starts the browser in a session of its own: the launch answers its
-// pid, so that the caller can kill that group as well as this bridge's.
+// The browser inherits this bridge's environment, by which the caller finds
+// its processes to end them: puppeteer starts it in a session of its own.
 "use strict";
 
 const readline = require("readline");
@@ -23,7 +22,7 @@ function needPage() {
 }
 
 const ops = {
-  async launch({ executablePath, width, height, env }) {
+  async launch({ executablePath, width, height }) {
     browser = await puppeteer.launch({
       browser: "firefox",
       protocol: "webDriverBiDi",
@@ -34,16 +33,17 @@ const ops = {
       // it then loads has not the focus, so is refused fullscreen: a first page
       // of some content gives the focus to the content, as a person's click would.
       args: ["--width=" + width, "--height=" + height, "data:text/html,"],
-      env: { ...process.env, ...env },
+      env: process.env,
       // The caller ends the browser; a signal here must not start a second ending.
       handleSIGINT: false,
       handleSIGTERM: false,
       handleSIGHUP: false,
-      protocolTimeout: 600000,
+      // As long as a WebDriver script may run (browser.py): a page that hangs fails its test.
+      protocolTimeout: 120000,
     });
     const pages = await browser.pages();
     page = pages.length ? pages[0] : await browser.newPage();
-    return { pid: browser.process().pid };
+    return null;
   },
 
   async get({ url }) {
