@@ -31,7 +31,8 @@ const ops = {
       defaultViewport: null,
       // A window opened on a blank page has its address bar focused, and a page
       // it then loads has not the focus, so is refused fullscreen: a first page
-      // of some content gives the focus to the content, as a person's click would.
+      // with content gives the content the focus, as a page named on the
+      // command line has it.
       args: ["--width=" + width, "--height=" + height, "data:text/html,"],
       env: process.env,
       // The caller ends the browser; a signal here must not start a second ending.
@@ -47,7 +48,7 @@ const ops = {
   },
 
   async get({ url }) {
-    await needPage().goto(url, { waitUntil: "load", timeout: 0 });
+    await needPage().goto(url, { waitUntil: "load", timeout: 120000 });
     return null;
   },
 

@@ -267,6 +267,7 @@ class Show(EngineCase):
         with browser.http_server(PAGE_DIR) as base, self.browser() as page:
             open_page(page, base + "vostrel.html")
             start_show(page, windowed=False)
+            self.assertEqual(page.execute_script("return Module._vostrel_audio_silent()"), 0)
             browser.wait_for(page, "return document.fullscreenElement !== null")
             browser.wait_for(page, "return Module._vostrel_clock_ms() > arguments[0]", MUSIC_MS / 1000 + 90,
                              MUSIC_MS - 3000)
