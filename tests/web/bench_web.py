@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The page's figures in headless chromium, as ratios to floors measured in the
-same run (docs/performance.md):
+"""The page's figures in each browser engine (browser.py), as ratios to floors
+measured in the same run and the same engine (docs/performance.md):
 
 - a show frame's wall time, finished by the GPU, over a clear-only frame on
   the same 1024 x 768 canvas, at several moments of the show;
@@ -9,16 +9,16 @@ same run (docs/performance.md):
   waited for the key) over navigation to the first frame of an empty page
   with a WebGL canvas.
 
-    bench_web.py BUILD_WEB_DIR [RUNS]"""
+    bench_web.py BUILD_WEB_DIR [RUNS] [--engine NAME]...
+
+Without --engine every engine runs; Firefox and WebKit need an X display and
+Firefox a sound server (scripts/bench-web runs this in both)."""
 
 import os
 import pathlib
 import statistics
 import sys
 import tempfile
-
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -45,41 +45,61 @@ def frame_costs(driver):
     return ratios
 
 
-def main():
-    page = pathlib.Path(sys.argv[1], "vostrel.html").resolve().as_uri()
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+def measure(engine, page, empty, runs):
     starts, empties, readies, to_frame, audio_waits, costs = [], [], [], [], [], []
-    with tempfile.TemporaryDirectory() as folder:
-        empty = pathlib.Path(folder, "empty.html")
-        empty.write_text(EMPTY_PAGE)
-        for _ in range(runs):
-            with browser.chromium() as driver:
-                driver.get(empty.as_uri())
-                empties.append(browser.wait_for(driver, "return window.firstFrame"))
-            with browser.chromium() as driver:
-                driver.get(page)
-                browser.wait_for(driver, "return typeof Module !== 'undefined' && Module.host.marks.decoded")
-                marks = driver.execute_script("return Module.host.marks")
-                ready = max(marks["runtime"], marks["decoded"])
-                driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ENTER)
-                browser.wait_for(driver, "return Module.host.marks.firstFrame")
-                marks = driver.execute_script("return Module.host.marks")
-                readies.append(ready)
-                to_frame.append(marks["firstFrame"] - marks["gesture"])
-                audio_waits.append(marks["start"] - marks["gesture"])
-                starts.append(ready + marks["firstFrame"] - marks["gesture"])
-                driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
-                browser.wait_for(driver, "return VostrelPage.state() === 'start'")
-                costs.append(frame_costs(driver))
+    for _ in range(runs):
+        with browser.session(engine) as driver:
+            driver.get(empty)
+            empties.append(browser.wait_for(driver, "return window.firstFrame"))
+        with browser.session(engine) as driver:
+            driver.get(page)
+            browser.wait_for(driver, "return typeof Module !== 'undefined' && Module.host.marks.decoded")
+            marks = driver.execute_script("return Module.host.marks")
+            ready = max(marks["runtime"], marks["decoded"])
+            # Windowed: a fullscreen browser keeps the Escape that ends the show.
+            driver.click("cbWindowed")
+            driver.press("Enter")
+            browser.wait_for(driver, "return Module.host.marks.firstFrame")
+            marks = driver.execute_script("return Module.host.marks")
+            readies.append(ready)
+            to_frame.append(marks["firstFrame"] - marks["gesture"])
+            audio_waits.append(marks["start"] - marks["gesture"])
+            starts.append(ready + marks["firstFrame"] - marks["gesture"])
+            driver.press("Escape")
+            browser.wait_for(driver, "return VostrelPage.state() === 'start'")
+            costs.append(frame_costs(driver))
     median = statistics.median
-    print("navigation to first frame: show %.0f ms (ready %.0f + Enter to frame %.0f), "
-          "empty WebGL page %.0f ms: ratio %.2f" % (median(starts), median(readies), median(to_frame),
+    print("%s: navigation to first frame: show %.0f ms (ready %.0f + Enter to frame %.0f), "
+          "empty WebGL page %.0f ms: ratio %.2f" % (engine, median(starts), median(readies), median(to_frame),
                                                     median(empties), median(starts) / median(empties)))
-    print("  of Enter to frame: %.0f ms until the audio context ran" % median(audio_waits))
+    print("%s:   of Enter to frame: %.0f ms until the audio context ran" % (engine, median(audio_waits)))
     for index, ms in enumerate(MOMENTS_MS):
         show = median(run[index][1] for run in costs)
         clear = median(run[index][2] for run in costs)
-        print("frame at %5d ms: %.3f ms, clear-only %.3f ms: ratio %.2f" % (ms, show, clear, show / clear))
+        print("%s: frame at %5d ms: %.3f ms, clear-only %.3f ms: ratio %.2f" % (engine, ms, show, clear,
+                                                                              show / clear))
+    sys.stdout.flush()
+
+
+def main():
+    engines, args = [], []
+    arguments = sys.argv[1:]
+    while arguments:
+        arg = arguments.pop(0)
+        if arg == "--engine" and arguments:
+            engines.append(arguments.pop(0))
+        else:
+            args.append(arg)
+    for engine in engines:
+        if engine not in browser.ENGINES:
+            sys.exit("no engine %r: one of %s" % (engine, ", ".join(browser.ENGINES)))
+    page = pathlib.Path(args[0], "vostrel.html").resolve().as_uri()
+    runs = int(args[1]) if len(args) > 1 else 5
+    with tempfile.TemporaryDirectory() as folder:
+        empty = pathlib.Path(folder, "empty.html")
+        empty.write_text(EMPTY_PAGE)
+        for engine in engines or browser.ENGINES:
+            measure(engine, page, empty.as_uri(), runs)
     print("runs: %d" % runs)
 
 

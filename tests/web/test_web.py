@@ -1,13 +1,18 @@
 #!/usr/bin/python3
-"""The show's page in a real browser (Debian's chromium, headless): the start
-screen, the show's run from file:// and from a local HTTP server, its sound,
-its keys, and its frames against the desktop's offline renderer.
+"""The show's page in real browsers, each case once in each engine (Chromium,
+Firefox, WebKit; browser.py): the start screen, the show's run from file://
+and from a local HTTP server, its sound, its keys, and its frames against the
+desktop's offline renderer.
 
-    test_web.py BUILD_WEB_DIR CAPTURE_EXECUTABLE [unittest options]
+    test_web.py BUILD_WEB_DIR CAPTURE_EXECUTABLE [--engine NAME]... [unittest options]
 
-VOSTREL_WEB_SHOTS=DIR keeps screenshots of the start screen and the show."""
+Without --engine every engine runs. Firefox and WebKit are headful: run this
+on an X display (tests/e2e/xvfb-session.sh); Firefox's audio context runs only
+with a sound server (tests/sound/pulse-session.sh). VOSTREL_WEB_SHOTS=DIR keeps
+screenshots of the start screen and the show, named by engine."""
 
 import base64
+import functools
 import os
 import pathlib
 import signal
@@ -17,8 +22,6 @@ import tempfile
 import unittest
 
 import numpy
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -60,86 +63,119 @@ TEXTS = {
 }
 
 STATE = "return VostrelPage.state()"
+# What a test reads of an element by its id, as a person would see it.
+RECT = """const r = document.getElementById(arguments[0]).getBoundingClientRect();
+          return [r.x, r.y, r.width, r.height];"""
+TEXT = "return document.getElementById(arguments[0]).textContent.trim()"
+CHECKED = "return document.getElementById(arguments[0]).checked"
+ENABLED = "return !document.getElementById(arguments[0]).disabled"
+DISPLAYED = """const e = document.getElementById(arguments[0]);
+               return e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';"""
+
+# Cases an engine fails today because of the page, not of the test: each runs,
+# and passes as an expected failure. Take an entry out once the page is fixed.
+STANDS_STILL = "the picture stands still: WebKit's output timestamp is not on performance.now()'s time base"
+EXPECTED_FAILURES = {
+    ("webkit", "Show.test_show_runs_on_the_heard_music"): STANDS_STILL,
+    ("webkit", "Show.test_whole_show_ends_by_itself_and_plays_again"): STANDS_STILL,
+    ("firefox", "Show.test_show_runs_on_the_heard_music"):
+        "the position is the rendered one, the output latency ahead of the heard: Firefox's output "
+        "timestamp dates the heard frame by when it was rendered",
+}
 
 
 def file_url():
     return pathlib.Path(PAGE_DIR, "vostrel.html").resolve().as_uri()
 
 
-def shot(driver, name):
+def shot(page, name):
     if SHOTS:
         os.makedirs(SHOTS, exist_ok=True)
-        driver.save_screenshot(os.path.join(SHOTS, name))
+        page.save_screenshot(os.path.join(SHOTS, "%s-%s" % (page.name, name)))
 
 
-def open_page(driver, url):
-    driver.get(url)
-    browser.wait_for(driver, "return typeof Module !== 'undefined' && Module.calledRun")
-    browser.wait_for(driver, "return Module.host.decoded.MP3_MUSIK")
+def page_without_web_audio(folder):
+    """A copy of the page in `folder` whose first script takes the audio
+    context away, as a browser without Web Audio has none; its file:// URL."""
+    text = pathlib.Path(PAGE_DIR, "vostrel.html").read_text(encoding="utf-8")
+    head = "<head>"
+    assert head in text, "no <head> in the page"
+    copy = pathlib.Path(folder, "vostrel.html")
+    copy.write_text(text.replace(head, head + "<script>delete window.AudioContext; "
+                                 "delete window.webkitAudioContext;</script>", 1), encoding="utf-8")
+    return copy.as_uri()
 
 
-def press(driver, key):
-    driver.find_element(By.TAG_NAME, "body").send_keys(key)
+def open_page(page, url):
+    page.get(url)
+    browser.wait_for(page, "return typeof Module !== 'undefined' && Module.calledRun")
+    browser.wait_for(page, "return Module.host.decoded.MP3_MUSIK")
 
 
-def start_show(driver, windowed):
-    box = driver.find_element(By.ID, "cbWindowed")
-    if box.is_selected() != windowed:
-        box.click()
-    press(driver, Keys.ENTER)
-    browser.wait_for(driver, "return VostrelPage.state() === 'show' && Module._vostrel_frames_drawn() > 10")
+def start_show(page, windowed):
+    if page.execute_script(CHECKED, "cbWindowed") != windowed:
+        page.click("cbWindowed")
+    page.press("Enter")
+    browser.wait_for(page, "return VostrelPage.state() === 'show' && Module._vostrel_frames_drawn() > 10")
 
 
-class StartScreen(unittest.TestCase):
+class EngineCase:
+    """A case run in the engine its class names (made by engine_cases)."""
+
+    engine = None
+
+    def browser(self):
+        return browser.session(self.engine)
+
+
+class StartScreen(EngineCase):
     def check_start_screen(self, url):
-        with browser.chromium() as driver:
-            open_page(driver, url)
-            self.assertEqual(driver.execute_script(STATE), "start")
-            caption = driver.find_element(By.ID, "caption")
-            self.assertEqual(driver.execute_script("return arguments[0].textContent", caption), CAPTION)
-            client = driver.find_element(By.ID, "client").rect
-            self.assertEqual((client["width"], client["height"]), (625, 500))
+        with self.browser() as page:
+            open_page(page, url)
+            self.assertEqual(page.execute_script(STATE), "start")
+            self.assertEqual(page.execute_script("return document.getElementById('caption').textContent"),
+                             CAPTION)
+            client = page.execute_script(RECT, "client")
+            self.assertEqual((client[2], client[3]), (625, 500))
             for name, (left, top, width, height) in LAYOUT.items():
-                rect = driver.find_element(By.ID, name).rect
-                self.assertEqual((round(rect["x"] - client["x"]), round(rect["y"] - client["y"]),
-                                  round(rect["width"]), round(rect["height"])),
+                x, y, w, h = page.execute_script(RECT, name)
+                self.assertEqual((round(x - client[0]), round(y - client[1]), round(w), round(h)),
                                  (left, top, width, height), name)
             for name, text in TEXTS.items():
-                element = driver.find_element(By.ID, name)
-                self.assertEqual(driver.execute_script("return arguments[0].textContent.trim()", element), text)
-            vsync = driver.find_element(By.ID, "cbVerticalSync")
-            self.assertTrue(vsync.is_selected())
-            self.assertFalse(vsync.is_enabled())
-            self.assertIn("always on", driver.find_element(By.ID, "VerticalSyncBox").get_attribute("title"))
-            self.assertFalse(driver.find_element(By.ID, "cbWindowed").is_selected())
-            labels = driver.execute_script(
+                self.assertEqual(page.execute_script(TEXT, name), text)
+            self.assertTrue(page.execute_script(CHECKED, "cbVerticalSync"))
+            self.assertFalse(page.execute_script(ENABLED, "cbVerticalSync"))
+            self.assertIn("always on", page.execute_script(
+                "return document.getElementById('VerticalSyncBox').title"))
+            self.assertFalse(page.execute_script(CHECKED, "cbWindowed"))
+            labels = page.execute_script(
                 "return Array.from(document.getElementById('cbResolution').options, o => o.text)")
             self.assertIn("1024 x 768 x 60 Hz, 32 bpp", labels)
-            self.assertEqual(driver.execute_script(
+            self.assertEqual(page.execute_script(
                 "const l = document.getElementById('cbResolution'); return l.options[l.selectedIndex].text"),
                 "1024 x 768 x 60 Hz, 32 bpp")
             # The picture and the icon are inside the page, and nothing was fetched.
-            self.assertTrue(driver.execute_script(
+            self.assertTrue(page.execute_script(
                 "return getComputedStyle(document.getElementById('client')).backgroundImage")
                 .startswith('url("data:image/png;base64,'))
-            self.assertTrue(driver.execute_script(
+            self.assertTrue(page.execute_script(
                 "return document.querySelector('link[rel=icon]').href").startswith("data:image/png;base64,"))
-            self.assertIn("Brasmo", driver.find_element(By.ID, "about").text)
-            self.assertTrue(driver.title)
-            self.assertEqual(driver.execute_script(
+            self.assertIn("Brasmo", page.execute_script("return document.getElementById('about').innerText"))
+            self.assertTrue(page.execute_script("return document.title"))
+            self.assertEqual(page.execute_script(
                 "return performance.getEntriesByType('resource').map(e => e.name)"), [])
-            shot(driver, "start-screen.png")
+            shot(page, "start-screen.png")
 
             # Demo (Escape) leaves without a show; Enter brings the start screen back.
-            press(driver, Keys.ESCAPE)
-            browser.wait_for(driver, "return VostrelPage.state() === 'left'")
-            self.assertIn("not started", driver.find_element(By.ID, "left").text)
-            self.assertFalse(driver.find_element(By.ID, "dialog").is_displayed())
-            self.assertEqual(driver.execute_script("return Module._vostrel_running()"), 0)
-            press(driver, Keys.ENTER)
-            browser.wait_for(driver, "return VostrelPage.state() === 'start'")
-            self.assertTrue(driver.find_element(By.ID, "DemoButton").is_displayed())
-            self.assertEqual(driver.execute_script("return Module._vostrel_running()"), 0)
+            page.press("Escape")
+            browser.wait_for(page, "return VostrelPage.state() === 'left'")
+            self.assertIn("not started", page.execute_script("return document.getElementById('left').innerText"))
+            self.assertFalse(page.execute_script(DISPLAYED, "dialog"))
+            self.assertEqual(page.execute_script("return Module._vostrel_running()"), 0)
+            page.press("Enter")
+            browser.wait_for(page, "return VostrelPage.state() === 'start'")
+            self.assertTrue(page.execute_script(DISPLAYED, "DemoButton"))
+            self.assertEqual(page.execute_script("return Module._vostrel_running()"), 0)
 
     def test_from_file(self):
         self.check_start_screen(file_url())
@@ -149,39 +185,47 @@ class StartScreen(unittest.TestCase):
             self.check_start_screen(base + "vostrel.html")
 
     def test_small_window_scales_the_start_screen(self):
-        with browser.chromium() as driver:
-            driver.set_window_size(500, 500)
-            open_page(driver, file_url())
-            dialog, width = driver.execute_script(
+        with self.browser() as page:
+            page.set_window_size(500, 500)
+            open_page(page, file_url())
+            dialog, width = page.execute_script(
                 "return [document.getElementById('dialog').getBoundingClientRect().width, innerWidth]")
             self.assertLessEqual(dialog, width)
             self.assertLess(dialog, 625)
 
 
-class Show(unittest.TestCase):
-    def test_show_keys_sound_and_escape(self):
-        """From file://: Enter starts, frames are drawn on the music's clock,
-        F1 enters and leaves fullscreen, Escape ends the show."""
-        with browser.chromium() as driver:
-            open_page(driver, file_url())
-            start_show(driver, windowed=True)
-            self.assertEqual(driver.execute_script("return Module._vostrel_audio_silent()"), 0)
-            self.assertEqual(driver.execute_script("return Module.host.decoded.MP3_MUSIK.frames"), MUSIC_FRAMES)
-            self.assertEqual(driver.execute_script("return Module._vostrel_music_played_frames()"), MUSIC_FRAMES)
+class Show(EngineCase):
+    def test_show_runs_on_the_heard_music(self):
+        """From file://: Enter starts, the music plays, and frames are drawn
+        on the music's clock, which is the position being heard."""
+        with self.browser() as page:
+            open_page(page, file_url())
+            start_show(page, windowed=True)
+            self.assertEqual(page.execute_script("return Module._vostrel_audio_silent()"), 0)
+            self.assertEqual(page.execute_script("return Module.host.decoded.MP3_MUSIK.frames"), MUSIC_FRAMES)
+            self.assertEqual(page.execute_script("return Module._vostrel_music_played_frames()"), MUSIC_FRAMES)
 
             # The music's position moves with the context's clock.
-            first = driver.execute_script(
+            first = page.execute_script(
                 "return [Module._vostrel_music_ms(), Module.host.audioContext().currentTime]")
-            browser.wait_for(driver, "return Module.host.audioContext().currentTime > arguments[0] + 2",
+            browser.wait_for(page, "return Module.host.audioContext().currentTime > arguments[0] + 2",
                              60, first[1])
-            second = driver.execute_script(
+            second = page.execute_script(
                 "return [Module._vostrel_music_ms(), Module.host.audioContext().currentTime]")
             music, context = second[0] - first[0], (second[1] - first[1]) * 1000
             self.assertGreater(music, 1500)
             self.assertLess(abs(music - context), 100, (music, context))
+            # The show's clock is the music's.
+            frames = page.execute_script("return Module._vostrel_frames_drawn()")
+            browser.wait_for(page, "return Module._vostrel_frames_drawn() > arguments[0] + 5", 60, frames)
+            clock, position = page.execute_script(
+                "return [Module._vostrel_clock_ms(), Module._vostrel_music_ms()]")
+            self.assertLess(abs(clock - position), 250, (clock, position))
+            browser.wait_for(page, "return Module._vostrel_clock_ms() > 6000", 60)
+            shot(page, "show-6s.png")
             # The position is what is heard: the output timestamp's, behind what
             # the context has rendered by the output's latency.
-            music, started, heard, rendered, latency = driver.execute_script("""
+            music, started, heard, rendered, latency = page.execute_script("""
                 const context = Module.host.audioContext();
                 const stamp = context.getOutputTimestamp();
                 const music = Module._vostrel_music_ms();
@@ -189,93 +233,88 @@ class Show(unittest.TestCase):
                 return [music, Module.host.playedAt[1], heard, context.currentTime, context.outputLatency];""")
             self.assertGreater(latency, 0)
             self.assertLess(abs(started + music / 1000 - heard), 0.010, (started, music, heard))
-            self.assertLess(started + music / 1000, rendered - latency / 2)
-            # The show's clock is the music's.
-            frames = driver.execute_script("return Module._vostrel_frames_drawn()")
-            browser.wait_for(driver, "return Module._vostrel_frames_drawn() > arguments[0] + 5", 60, frames)
-            clock, position = driver.execute_script(
-                "return [Module._vostrel_clock_ms(), Module._vostrel_music_ms()]")
-            self.assertLess(abs(clock - position), 250, (clock, position))
-            browser.wait_for(driver, "return Module._vostrel_clock_ms() > 6000", 60)
-            shot(driver, "show-6s.png")
+            self.assertLess(started + music / 1000, rendered - latency / 2, (started, music, rendered, latency))
 
-            # F1: fullscreen and back, a new window each time, the music going on.
-            press(driver, Keys.F1)
-            browser.wait_for(driver, "return document.fullscreenElement && document.fullscreenElement.id === 'show'")
-            frames = driver.execute_script("return Module._vostrel_frames_drawn()")
-            browser.wait_for(driver, "return Module._vostrel_frames_drawn() > arguments[0] + 5", 60, frames)
-            press(driver, Keys.F1)
-            browser.wait_for(driver, "return document.fullscreenElement === null")
-            frames = driver.execute_script("return Module._vostrel_frames_drawn()")
-            browser.wait_for(driver, "return Module._vostrel_frames_drawn() > arguments[0] + 5", 60, frames)
-            browser.wait_for(driver, "return Module._vostrel_clock_ms() > 13000", 60)
-            shot(driver, "show-13s.png")
+    def test_f1_and_escape(self):
+        """F1 enters and leaves fullscreen, a new window each time, the show
+        drawing on; Escape ends the show and brings the start screen back."""
+        with self.browser() as page:
+            open_page(page, file_url())
+            start_show(page, windowed=True)
+            page.press("F1")
+            browser.wait_for(page, "return document.fullscreenElement && document.fullscreenElement.id === 'show'")
+            frames = page.execute_script("return Module._vostrel_frames_drawn()")
+            browser.wait_for(page, "return Module._vostrel_frames_drawn() > arguments[0] + 5", 60, frames)
+            shot(page, "show-fullscreen.png")
+            page.press("F1")
+            browser.wait_for(page, "return document.fullscreenElement === null")
+            frames = page.execute_script("return Module._vostrel_frames_drawn()")
+            browser.wait_for(page, "return Module._vostrel_frames_drawn() > arguments[0] + 5", 60, frames)
+            shot(page, "show-windowed.png")
 
-            # Escape ends the show: the start screen is back, the music stops.
-            press(driver, Keys.ESCAPE)
-            browser.wait_for(driver, "return VostrelPage.state() === 'start'")
-            self.assertTrue(driver.find_element(By.ID, "DemoButton").is_displayed())
-            self.assertFalse(driver.find_element(By.ID, "show").is_displayed())
-            self.assertEqual(driver.execute_script("return Module._vostrel_running()"), 0)
-            self.assertLess(driver.execute_script("return Module._vostrel_clock_ms()"), 30000)
+            page.press("Escape")
+            browser.wait_for(page, "return VostrelPage.state() === 'start'")
+            self.assertTrue(page.execute_script(DISPLAYED, "DemoButton"))
+            self.assertFalse(page.execute_script(DISPLAYED, "show"))
+            self.assertEqual(page.execute_script("return Module._vostrel_running()"), 0)
+            self.assertLess(page.execute_script("return Module._vostrel_clock_ms()"), 30000)
 
     def test_whole_show_ends_by_itself_and_plays_again(self):
         """From a local HTTP server: the show plays to the end of its music,
         its last seconds hidden (as in a tab in the background: no frames,
         yet it ends with its music); the start screen comes back, and a
         second show starts from 0 and draws again once it can be seen."""
-        with browser.http_server(PAGE_DIR) as base, browser.chromium() as driver:
-            open_page(driver, base + "vostrel.html")
-            start_show(driver, windowed=False)
-            browser.wait_for(driver, "return document.fullscreenElement !== null")
-            browser.wait_for(driver, "return Module._vostrel_clock_ms() > arguments[0]", MUSIC_MS / 1000 + 90,
+        with browser.http_server(PAGE_DIR) as base, self.browser() as page:
+            open_page(page, base + "vostrel.html")
+            start_show(page, windowed=False)
+            self.assertEqual(page.execute_script("return Module._vostrel_audio_silent()"), 0)
+            browser.wait_for(page, "return document.fullscreenElement !== null")
+            browser.wait_for(page, "return Module._vostrel_clock_ms() > arguments[0]", MUSIC_MS / 1000 + 90,
                              MUSIC_MS - 3000)
-            frames = driver.execute_script("Module._vostrel_visibility(0); return Module._vostrel_frames_drawn()")
-            browser.wait_for(driver, "return VostrelPage.state() === 'start'", 60)
-            self.assertEqual(driver.execute_script("return Module._vostrel_frames_drawn()"), frames)
-            self.assertGreater(driver.execute_script("return Module._vostrel_clock_ms()"), MUSIC_MS - 3000)
-            browser.wait_for(driver, "return document.fullscreenElement === null")
+            frames = page.execute_script("Module._vostrel_visibility(0); return Module._vostrel_frames_drawn()")
+            browser.wait_for(page, "return VostrelPage.state() === 'start'", 60)
+            self.assertEqual(page.execute_script("return Module._vostrel_frames_drawn()"), frames)
+            self.assertGreater(page.execute_script("return Module._vostrel_clock_ms()"), MUSIC_MS - 3000)
+            browser.wait_for(page, "return document.fullscreenElement === null")
 
-            start_show(driver, windowed=True)
-            self.assertLess(driver.execute_script("return Module._vostrel_clock_ms()"), 10000)
-            frames = driver.execute_script("Module._vostrel_visibility(0); return Module._vostrel_frames_drawn()")
-            browser.wait_for(driver, "return performance.now() > arguments[0] + 1000", 60,
-                             driver.execute_script("return performance.now()"))
-            self.assertEqual(driver.execute_script("return Module._vostrel_frames_drawn()"), frames)
-            driver.execute_script("Module._vostrel_visibility(1)")
-            browser.wait_for(driver, "return Module._vostrel_frames_drawn() > arguments[0] + 10", 60, frames)
-            press(driver, Keys.ESCAPE)
-            browser.wait_for(driver, "return VostrelPage.state() === 'start'")
+            start_show(page, windowed=True)
+            self.assertLess(page.execute_script("return Module._vostrel_clock_ms()"), 10000)
+            frames = page.execute_script("Module._vostrel_visibility(0); return Module._vostrel_frames_drawn()")
+            browser.wait_for(page, "return performance.now() > arguments[0] + 1000", 60,
+                             page.execute_script("return performance.now()"))
+            self.assertEqual(page.execute_script("return Module._vostrel_frames_drawn()"), frames)
+            page.execute_script("Module._vostrel_visibility(1)")
+            browser.wait_for(page, "return Module._vostrel_frames_drawn() > arguments[0] + 10", 60, frames)
+            page.press("Escape")
+            browser.wait_for(page, "return VostrelPage.state() === 'start'")
 
 
-class SilentClock(unittest.TestCase):
+class SilentClock(EngineCase):
     def test_without_web_audio_the_show_runs_on_the_clock(self):
         """A browser with no AudioContext: the show still plays, on the page's
         clock, for the length the music's Info frame gives."""
-        with browser.chromium() as driver:
-            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-                "source": "delete window.AudioContext; delete window.webkitAudioContext;"})
-            open_page(driver, file_url())
-            start_show(driver, windowed=True)
-            self.assertEqual(driver.execute_script("return Module._vostrel_audio_silent()"), 1)
-            self.assertEqual(driver.execute_script("return Module._vostrel_music_played_frames()"), MUSIC_FRAMES)
-            first = driver.execute_script("return [Module._vostrel_music_ms(), performance.now()]")
-            browser.wait_for(driver, "return performance.now() > arguments[0] + 2000", 60, first[1])
-            second = driver.execute_script("return [Module._vostrel_music_ms(), performance.now()]")
-            music, page = second[0] - first[0], second[1] - first[1]
-            self.assertLess(abs(music - page), 100, (music, page))
-            press(driver, Keys.ESCAPE)
-            browser.wait_for(driver, "return VostrelPage.state() === 'start'")
+        with tempfile.TemporaryDirectory() as folder, self.browser() as page:
+            open_page(page, page_without_web_audio(folder))
+            start_show(page, windowed=True)
+            self.assertEqual(page.execute_script("return Module._vostrel_audio_silent()"), 1)
+            self.assertEqual(page.execute_script("return Module._vostrel_music_played_frames()"), MUSIC_FRAMES)
+            first = page.execute_script("return [Module._vostrel_music_ms(), performance.now()]")
+            browser.wait_for(page, "return performance.now() > arguments[0] + 2000", 60, first[1])
+            second = page.execute_script("return [Module._vostrel_music_ms(), performance.now()]")
+            music, clock = second[0] - first[0], second[1] - first[1]
+            self.assertLess(abs(music - clock), 100, (music, clock))
+            page.press("Escape")
+            browser.wait_for(page, "return VostrelPage.state() === 'start'")
 
 
-class Frame(unittest.TestCase):
+class Frame(EngineCase):
     """The browser's frame at a set clock against the desktop's offline
     renderer at the same clock and size."""
 
     MOMENTS = [(5000, 800, 600), (20000, 800, 600), (33000, 800, 600), (46000, 1280, 960)]
 
-    def browser_frame(self, driver, ms, width, height):
-        encoded = driver.execute_script("""
+    def browser_frame(self, page, ms, width, height):
+        encoded = page.execute_script("""
             const [ms, width, height] = arguments;
             const at = Module._vostrel_frame_at(ms, width, height);
             if (!at) return null;
@@ -294,11 +333,11 @@ class Frame(unittest.TestCase):
         return frame_compare.read_rgb(out, width, height)
 
     def test_frames_match_the_desktop(self):
-        with tempfile.TemporaryDirectory() as folder, browser.chromium() as driver:
-            open_page(driver, file_url())
+        with tempfile.TemporaryDirectory() as folder, self.browser() as page:
+            open_page(page, file_url())
             for ms, width, height in self.MOMENTS:
                 with self.subTest(ms=ms, size=(width, height)):
-                    web = self.browser_frame(driver, ms, width, height)
+                    web = self.browser_frame(page, ms, width, height)
                     desktop = self.desktop_frame(folder, ms, width, height)
                     self.assertGreater(frame_compare.ink(desktop).sum(), 100, "an empty moment")
                     measure = frame_compare.difference(web, desktop)
@@ -312,17 +351,71 @@ class Frame(unittest.TestCase):
                                        FRAME_THRESHOLD)
                     self.assertGreater(frame_compare.difference(web[:, ::-1], desktop), FRAME_THRESHOLD)
             # The hook leaves the start screen as it was.
-            self.assertEqual(driver.execute_script(STATE), "start")
+            self.assertEqual(page.execute_script(STATE), "start")
+
+
+CASES = (StartScreen, Show, SilentClock, Frame)
+
+
+def expected_failure(test, reason):
+    """`test` as an expected failure; how it failed is printed, so that a
+    failure for another reason shows."""
+    @functools.wraps(test)
+    def run(self):
+        try:
+            test(self)
+        except Exception as error:
+            print("\n  failed as expected: %s: %s" % (type(error).__name__, str(error).splitlines()[0]))
+            raise
+    run.__doc__ = "expected to fail: " + reason
+    return unittest.expectedFailure(run)
+
+
+def engine_cases(engines):
+    """Each case once per engine, as a test class named CASE_ENGINE (so that
+    -k webkit, say, picks an engine's). An expected failure is so for its
+    engine only."""
+    for case in CASES:
+        for engine in engines:
+            members = {"engine": engine}
+            for name in dir(case):
+                reason = EXPECTED_FAILURES.get((engine, "%s.%s" % (case.__name__, name)))
+                if reason:
+                    members[name] = expected_failure(getattr(case, name), reason)
+            yield type("%s_%s" % (case.__name__, engine), (case, unittest.TestCase), members)
+
+
+def take_engines(args):
+    """The --engine NAME (or --engine=NAME) options out of `args`: the
+    engines named, every engine when none is, and the other arguments."""
+    engines, rest = [], []
+    args = list(args)
+    while args:
+        arg = args.pop(0)
+        if arg == "--engine":
+            if not args:
+                sys.exit("--engine needs one of: " + ", ".join(browser.ENGINES))
+            engines.append(args.pop(0))
+        elif arg.startswith("--engine="):
+            engines.append(arg.split("=", 1)[1])
+        else:
+            rest.append(arg)
+    for engine in engines:
+        if engine not in browser.ENGINES:
+            sys.exit("no engine %r: one of %s" % (engine, ", ".join(browser.ENGINES)))
+    return engines or list(browser.ENGINES), rest
 
 
 def stop_on_sigterm(signum, frame):
     # Python dies of SIGTERM without unwinding, leaving the browser and its
-    # driver running. As an interrupt it unwinds through browser.chromium(),
+    # driver running. As an interrupt it unwinds through browser.session(),
     # which kills them, and unittest stops rather than going on to the next test.
     raise KeyboardInterrupt("SIGTERM")
 
 
 if __name__ == "__main__":
     PAGE_DIR, CAPTURE = sys.argv[1], sys.argv[2]
+    selected, unittest_args = take_engines(sys.argv[3:])
+    globals().update((case.__name__, case) for case in engine_cases(selected))
     signal.signal(signal.SIGTERM, stop_on_sigterm)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + unittest_args, verbosity=2)
