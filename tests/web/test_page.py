@@ -42,7 +42,7 @@ def chromium(page_load_strategy="normal"):
     navigation at once, so that a test can act on a page still loading."""
     options = webdriver.ChromeOptions()
     options.binary_location = browser.CHROMIUM
-    for flag in browser.FLAGS:
+    for flag in browser.CHROMIUM_FLAGS:
         options.add_argument(flag)
     options.page_load_strategy = page_load_strategy
     service = Service(browser.CHROMEDRIVER, popen_kw={"start_new_session": True})

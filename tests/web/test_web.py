@@ -74,14 +74,7 @@ DISPLAYED = """const e = document.getElementById(arguments[0]);
 
 # Cases an engine fails today because of the page, not of the test: each runs,
 # and passes as an expected failure. Take an entry out once the page is fixed.
-STANDS_STILL = "the picture stands still: WebKit's output timestamp is not on performance.now()'s time base"
-EXPECTED_FAILURES = {
-    ("webkit", "Show.test_show_runs_on_the_heard_music"): STANDS_STILL,
-    ("webkit", "Show.test_whole_show_ends_by_itself_and_plays_again"): STANDS_STILL,
-    ("firefox", "Show.test_show_runs_on_the_heard_music"):
-        "the position is the rendered one, the output latency ahead of the heard: Firefox's output "
-        "timestamp dates the heard frame by when it was rendered",
-}
+EXPECTED_FAILURES = {}
 
 
 def file_url():
