@@ -216,17 +216,22 @@ class Show(EngineCase):
             self.assertLess(abs(clock - position), 250, (clock, position))
             browser.wait_for(page, "return Module._vostrel_clock_ms() > 6000", 60)
             shot(page, "show-6s.png")
-            # The position is what is heard: the output timestamp's, behind what
-            # the context has rendered by the output's latency.
-            music, started, heard, rendered, latency = page.execute_script("""
+            # The position is what is heard: behind what the context has
+            # rendered by at least half the latency it reports, and, where
+            # the page trusts the engine's output timestamps, theirs.
+            music, started, rendered, latency, source, stamp = page.execute_script("""
                 const context = Module.host.audioContext();
-                const stamp = context.getOutputTimestamp();
+                const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
                 const music = Module._vostrel_music_ms();
-                const heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-                return [music, Module.host.playedAt[1], heard, context.currentTime, context.outputLatency];""")
+                const heard = stamp && stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+                return [music, Module.host.playedAt[1], context.currentTime,
+                        context.outputLatency || context.baseLatency || 0,
+                        Module.host.audioClock().source, heard];""")
+            position = started + music / 1000
             self.assertGreater(latency, 0)
-            self.assertLess(abs(started + music / 1000 - heard), 0.010, (started, music, heard))
-            self.assertLess(started + music / 1000, rendered - latency / 2, (started, music, rendered, latency))
+            self.assertLess(position, rendered - latency / 2, (started, music, rendered, latency))
+            if source == "stamp":
+                self.assertLess(abs(position - stamp), 0.010, (started, music, stamp))
 
     def test_f1_and_escape(self):
         """F1 enters and leaves fullscreen, a new window each time, the show

@@ -11,7 +11,9 @@ var Module = (function () {
   const VK_ESCAPE = 0x1b;
   const VK_F1 = 0x70;
   const kRate = 44100;  // what the show's positions count in
-  const kAudioStartMs = 2000;  // how long a start waits for the context to run
+  // How long a start waits for the context to run: Firefox takes 1 to 1.5 s on
+  // PulseAudio, WebKit as long on a busy machine; past it the show runs silent.
+  const kAudioStartMs = 5000;
   const kControlsMs = 4000;  // how long the touch control stays up untouched
 
   // When the page got where (performance.now(), ms), for the benchmark.
